@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+
+// Today's date and time; tests fix them.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+};
