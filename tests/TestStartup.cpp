@@ -5,12 +5,14 @@
 #include "app/Panel.h"
 #include "store/DataModule.h"
 #include "store/DatabaseError.h"
+#include "store/DatabaseTarget.h"
 #include "support/Fixture.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -35,7 +37,11 @@ bool toolbarUsable(const RunningProgram& program)
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void missingFileShowsOnlyTheConnectionError();
+    void missingDatabaseShowsOnlyTheConnectionError_data();
+    void missingDatabaseShowsOnlyTheConnectionError();
+    void databaseTargetIsChosen_data();
+    void databaseTargetIsChosen();
+    void unusableConfigurationEndsStartup();
     void missingTableEndsStartup_data();
     void missingTableEndsStartup();
     void settingsRowDecidesTheReminder_data();
@@ -48,11 +54,24 @@ private slots:
     void generalErrorReportEndsTheAction();
 };
 
-void TestStartup::missingFileShowsOnlyTheConnectionError()
+void TestStartup::missingDatabaseShowsOnlyTheConnectionError_data()
 {
+    QTest::addColumn<QString>("target"); // empty: datacore.vdf in an empty folder
+    QTest::newRow("no file") << QString();
+    QTest::newRow("no server") << QStringLiteral("postgresql://kelmir@/kelmir?host=/nonexistent");
+    if (DatabaseFolder::onServer())
+        QTest::newRow("no such database") << DatabaseFolder::serverDatabaseUri(QStringLiteral("no_such_database"));
+}
+
+void TestStartup::missingDatabaseShowsOnlyTheConnectionError()
+{
+    QFETCH(QString, target);
     QTemporaryDir empty;
     const QString previous = QDir::currentPath();
     QDir::setCurrent(empty.path());
+    if (!target.isEmpty())
+        qputenv(DatabaseTarget::environmentVariable, target.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv(DatabaseTarget::environmentVariable); });
     {
         RunningProgram program;
         QVERIFY(!program.start());
@@ -67,6 +86,84 @@ void TestStartup::missingFileShowsOnlyTheConnectionError()
         QVERIFY(!QFile::exists(empty.filePath("datacore.vdf")));
     }
     QDir::setCurrent(previous);
+}
+
+void TestStartup::databaseTargetIsChosen_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QByteArray>("systemFile");
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<bool>("userFileForEveryone"); // readable by every user of the machine
+    QTest::addColumn<QString>("chosen");           // empty: refused with a message naming the file
+
+    const QByteArray office = "[data]\ndatabase = postgresql://iroda.example.hu/kelmir\n";
+    const QByteArray mine = "[mail]\nhost = posta.example.hu\n[data]\ndatabase = postgresql:///sajat\n";
+    const QByteArray secret = "[data]\ndatabase = postgresql://kelmir:titok@iroda.example.hu/kelmir\n";
+    QTest::newRow("nothing: the file") << QString() << QByteArray() << QByteArray() << false
+                                       << QStringLiteral("datacore.vdf");
+    QTest::newRow("system file") << QString() << office << QByteArray() << false
+                                 << QStringLiteral("postgresql://iroda.example.hu/kelmir");
+    QTest::newRow("user file wins") << QString() << office << mine << false << QStringLiteral("postgresql:///sajat");
+    QTest::newRow("environment wins") << QStringLiteral("postgresql:///env") << office << mine << false
+                                      << QStringLiteral("postgresql:///env");
+    QTest::newRow("password, private file") << QString() << QByteArray() << secret << false
+                                            << QStringLiteral("postgresql://kelmir:titok@iroda.example.hu/kelmir");
+    QTest::newRow("password, file for everyone") << QString() << QByteArray() << secret << true << QString();
+    QTest::newRow("unknown key") << QString() << QByteArray() << QByteArray("[data]\nadatbazis = x\n") << false
+                                 << QString();
+}
+
+void TestStartup::databaseTargetIsChosen()
+{
+    QFETCH(QString, environment);
+    QFETCH(QByteArray, systemFile);
+    QFETCH(QByteArray, userFile);
+    QFETCH(bool, userFileForEveryone);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    auto write = [&dir](const char* name, const QByteArray& content, bool forEveryone) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        if (!content.isEmpty() && file.open(QIODevice::WriteOnly)) {
+            file.write(content);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner
+                                | (forEveryone ? QFile::ReadGroup | QFile::ReadOther : QFile::Permissions()));
+        }
+        return file.fileName();
+    };
+    const QStringList files{write("system.conf", systemFile, true), write("user.conf", userFile, userFileForEveryone)};
+    const QByteArray previous = qgetenv(DatabaseTarget::environmentVariable);
+    qputenv(DatabaseTarget::environmentVariable, environment.toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv(DatabaseTarget::environmentVariable, previous); });
+    if (chosen.isEmpty()) {
+        try {
+            DatabaseTarget::configured(files);
+            QFAIL("accepted");
+        } catch (const Error& error) {
+            QVERIFY2(error.message().contains(files[1]), qPrintable(error.message()));
+        }
+    } else {
+        QCOMPARE(DatabaseTarget::configured(files), chosen);
+    }
+}
+
+// A configuration file the program cannot use ends start-up with its own
+// message, before any database is touched.
+void TestStartup::unusableConfigurationEndsStartup()
+{
+    DatabaseFolder folder;
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("mail.conf"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("[data]\nez nem kulcs\n");
+    broken.close();
+    qunsetenv(DatabaseTarget::environmentVariable);
+    RunningProgram program;
+    program.window->setConfigurationFiles({broken.fileName()});
+    QVERIFY(!program.start());
+    QCOMPARE(program.messages.captions(), QStringList{"Adatbázis hiba!"});
+    QVERIFY(program.messages.boxes[0].text.contains(broken.fileName()));
+    QVERIFY(!program.window->isVisible());
 }
 
 void TestStartup::missingTableEndsStartup_data()
