@@ -27,6 +27,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 class TestQuery : public QObject {
     Q_OBJECT
 private slots:
@@ -41,6 +43,9 @@ private slots:
     void connectionUsesWorkingDirectory();
     void builtFileHoldsReferenceData();
     void builderRefusesExistingFile();
+    void builderWritesAPrivateFile();
+    void builderRefusesAPasswordOnItsCommandLine_data();
+    void builderRefusesAPasswordOnItsCommandLine();
     void halfSurrogatesAreStoredAsReplacements();
     void lockWaitIsBoundedAndReported();
     void twoConnectionsInsertingAtOnceLoseNothing();
@@ -351,6 +356,47 @@ void TestQuery::builderRefusesExistingFile()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
     QVERIFY(!QFile::exists(target + ".part"));
+}
+
+// The settings keep a password: under the usual umask 022 the file is still
+// the owner's alone, and so is its journal.
+void TestQuery::builderWritesAPrivateFile()
+{
+    if (DatabaseFolder::onServer())
+        QSKIP("files only");
+    QTemporaryDir dir;
+    const QString target = dir.filePath("datacore.vdf");
+    const mode_t previous = ::umask(022);
+    const int exitCode = QProcess::execute(QStringLiteral(KELMIR_BINARY_DIR "/bin/kelmir-newdb"), {target});
+    ::umask(previous);
+    QCOMPARE(exitCode, 0);
+    struct stat status { };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
+}
+
+void TestQuery::builderRefusesAPasswordOnItsCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("new database, user:password@") << QStringList{"postgresql://kelmir:titok@127.0.0.1:1/kelmir"};
+    QTest::newRow("mending, ?password=") << QStringList{"--update-reference",
+                                                        "postgres://kelmir@127.0.0.1:1/kelmir?password=titok"};
+}
+
+// Every user of the machine can read a command line: a password there is
+// refused before anything is connected to.
+void TestQuery::builderRefusesAPasswordOnItsCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QProcess tool;
+    tool.start(QStringLiteral(KELMIR_BINARY_DIR "/bin/kelmir-newdb"), arguments);
+    QVERIFY(tool.waitForFinished(20000));
+    QCOMPARE(tool.exitCode(), 2);
+    const QString said = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("~/.pgpass")) && said.contains(QStringLiteral("PGPASSWORD")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("titok")) && !said.contains(QStringLiteral("nem érhető el")),
+             qPrintable(said));
 }
 
 void TestQuery::textParametersRoundTrip_data()
