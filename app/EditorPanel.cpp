@@ -192,7 +192,7 @@ void EditorPanel::deleteChosen()
         m_grid->moveTo(row); // reselect below the removed row, wherever the cursor wandered
         std::optional<WriteResult> removed;
         m_grid->quietly([&] {
-            const int formerRow = listQuery().recNo();
+            const int formerRow = row + 1;
             DatabaseError::Cause failure = DatabaseError::Cause::Statement;
             removed = guarded(
                 m_context.messages, [this] { return removeChosen(); }, &failure);

@@ -4,7 +4,7 @@
 #include "app/Shell.h"
 #include "model/Records.h"
 #include "model/SortTable.h"
-#include "store/Statement.h"
+#include "store/RowWrite.h"
 
 #include <QMap>
 

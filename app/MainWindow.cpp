@@ -223,6 +223,9 @@ bool MainWindow::openDatabase()
         m_dm.CloseDatabase();
         return false;
     }
+    // What this version keeps beside the tables, made in a database of an
+    // earlier version; a failure is told, and the program works on.
+    guarded(messages, [this] { m_dm.addWhatIsMissing(); });
     return true;
 }
 

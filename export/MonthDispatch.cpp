@@ -6,12 +6,12 @@
 #include "export/RandomSource.h"
 #include "export/SmtpWorker.h"
 #include "store/ExportTable.h"
-#include "store/Query.h"
+#include "store/Rows.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
 
-MonthDispatch::MonthDispatch(Connection& connection, Query& rows, QObject* parent)
+MonthDispatch::MonthDispatch(Connection& connection, Rows& rows, QObject* parent)
     : QObject(parent)
     , m_connection(connection)
     , m_rows(rows)

@@ -8,7 +8,7 @@
 #include <QThread>
 
 class Connection;
-class Query;
+class Rows;
 class RandomSource;
 struct MailMessage;
 
@@ -42,7 +42,7 @@ Q_DECLARE_METATYPE(DispatchOutcome)
 class MonthDispatch : public QObject {
     Q_OBJECT
 public:
-    MonthDispatch(Connection& connection, Query& rows, QObject* parent = nullptr);
+    MonthDispatch(Connection& connection, Rows& rows, QObject* parent = nullptr);
     ~MonthDispatch() override; // waits for a send on its way
 
     // account: the built-in values, which the mail account files override.
@@ -72,7 +72,7 @@ private:
     void end(DispatchOutcome::Stage stage, const QString& message = {});
 
     Connection& m_connection;
-    Query& m_rows;
+    Rows& m_rows;
     QThread m_thread;
     RandomSource* m_random = nullptr;
     QStringList m_accountFiles = MailAccount::filePaths();

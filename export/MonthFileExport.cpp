@@ -3,9 +3,9 @@
 #include "export/PrintableMonth.h"
 #include "export/XlsWriter.h"
 #include "store/ExportTable.h"
-#include "store/Query.h"
+#include "store/Rows.h"
 
-MonthFileExport::MonthFileExport(Connection& connection, Query& rows, Kind kind, QObject* parent)
+MonthFileExport::MonthFileExport(Connection& connection, Rows& rows, Kind kind, QObject* parent)
     : QObject(parent)
     , m_connection(connection)
     , m_rows(rows)

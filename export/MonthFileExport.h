@@ -5,7 +5,7 @@
 #include <QObject>
 
 class Connection;
-class Query;
+class Rows;
 
 // Export a month to a file: the export table is built into rows (the
 // export's query), and an Excel 97-2003 workbook of it is written under
@@ -21,7 +21,7 @@ class MonthFileExport : public QObject {
 public:
     enum class Kind { Workbook, PrintableMonth };
 
-    MonthFileExport(Connection& connection, Query& rows, Kind kind, QObject* parent = nullptr);
+    MonthFileExport(Connection& connection, Rows& rows, Kind kind, QObject* parent = nullptr);
 
     QString run(const MonthExport& month);
 
@@ -31,6 +31,6 @@ signals:
 
 private:
     Connection& m_connection;
-    Query& m_rows;
+    Rows& m_rows;
     Kind m_kind;
 };

@@ -1,8 +1,6 @@
 #include "store/Connection.h"
 
 #include "store/DatabaseError.h"
-#include "store/postgres/PostgresEngine.h"
-#include "store/sqlite/SqliteEngine.h"
 
 Connection::Connection() = default;
 Connection::~Connection() = default;
@@ -23,24 +21,14 @@ void Connection::adopt(std::unique_ptr<Engine> engine)
 
 void Connection::open(const QString& target)
 {
-    openEngine(target, false);
+    close();
+    adopt(openEngine(target, EngineMode::OpenExisting));
 }
 
 void Connection::createNew(const QString& target)
 {
-    openEngine(target, true);
-}
-
-void Connection::openEngine(const QString& target, bool fresh)
-{
     close();
-    if (PostgresEngine::isServerTarget(target))
-        adopt(std::make_unique<PostgresEngine>(target,
-                                               fresh ? PostgresEngine::Mode::CreateNew
-                                                     : PostgresEngine::Mode::OpenExisting));
-    else
-        adopt(std::make_unique<SqliteEngine>(target,
-                                             fresh ? SqliteEngine::Mode::CreateNew : SqliteEngine::Mode::OpenExisting));
+    adopt(openEngine(target, EngineMode::CreateNew));
 }
 
 void Connection::close()
@@ -55,19 +43,32 @@ void Connection::execute(const QString& statement)
 
 int Connection::run(const QString& text, Values values)
 {
-    return engine().run(text, boundParameters(values), nullptr);
+    return engine().run(text, valueList(values), nullptr);
 }
 
-void Connection::runEach(const QString& text, const std::vector<std::vector<BoundParameter>>& rows)
+void Connection::runEach(const QString& text, const std::vector<ValueList>& rows)
 {
     engine().runEach(text, rows);
 }
 
-StatementResult Connection::select(const QString& text, Values values)
+Rows Connection::select(const QString& text, Values values)
 {
     StatementResult result;
-    engine().run(text, boundParameters(values), &result);
-    return result;
+    engine().run(text, valueList(values), &result);
+    return Rows(std::move(result));
+}
+
+Rows Connection::runTogether(const std::vector<Engine::Step>& steps)
+{
+    StatementResult result;
+    engine().runTogether(steps, result);
+    return Rows(std::move(result));
+}
+
+void Connection::addWhatIsMissing()
+{
+    for (const QString& statement : engine().additionStatements())
+        engine().execute(statement);
 }
 
 void Connection::setBusyTimeout(int milliseconds)

@@ -1,16 +1,24 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Rows.h"
 #include "store/Values.h"
 
 #include <QString>
 
 #include <memory>
 
-// The connection datacore: the front of whichever engine holds the data.
-// With nothing configured that is the file datacore.vdf in the working
-// directory, opened read-write and never created; a target beginning with
-// postgresql:// (or postgres://) is a database on a server instead.
+// The connection datacore: the one way the program reaches its database,
+// whichever engine holds it. With nothing configured that is the file
+// datacore.vdf in the working directory, opened read-write and never
+// created; a target beginning with postgresql:// (or postgres://) is a
+// database on a server instead. Each statement is one call with its text and
+// its named values:
+//
+//   const Rows rows = connection.select(Sql::lines({"SELECT cel FROM at_settings", "WHERE id=:vid;"}), {{"vid", 1}});
+//   const int changed = connection.run(text, {{"vcim", address}, {"vid", id}});
+//
+// Every failure throws DatabaseError with the engine's message.
 class Connection {
 public:
     static constexpr const char* defaultFileName = "datacore.vdf";
@@ -34,15 +42,22 @@ public:
     // The engine behind an open connection; throws DatabaseError when closed.
     Engine& engine() const;
 
-    // A statement of the program's own, without parameters or result.
+    // A statement of the program's own, without values or result.
     void execute(const QString& statement);
     // One write statement with its named values; the rows it changed.
     int run(const QString& text, Values values = {});
     // One write statement run once for each row of values (made with
-    // boundParameters), as one batch; see Engine::runEach.
-    void runEach(const QString& text, const std::vector<std::vector<BoundParameter>>& rows);
-    // One select with its named values; its whole result.
-    StatementResult select(const QString& text, Values values = {});
+    // valueList), as one batch; see Engine::runEach.
+    void runEach(const QString& text, const std::vector<ValueList>& rows);
+    // One select with its named values; its rows.
+    Rows select(const QString& text, Values values = {});
+    // Statements run as one write transaction, all or none; the rows of the
+    // last, a select. A server gets them in one round trip.
+    Rows runTogether(const std::vector<Engine::Step>& steps);
+    // Gives a database of an earlier version what this version keeps
+    // beside its six tables; a database that has it already is unchanged.
+    void addWhatIsMissing();
+
     // How long a statement waits for another program's lock before it fails
     // (the default holds for every later open).
     void setBusyTimeout(int milliseconds);
@@ -55,7 +70,6 @@ public:
 
 private:
     void adopt(std::unique_ptr<Engine> engine);
-    void openEngine(const QString& target, bool fresh);
 
     std::unique_ptr<Engine> m_engine;
     int m_busyTimeoutMs = 5000;

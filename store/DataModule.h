@@ -2,12 +2,12 @@
 
 #include "store/Connection.h"
 #include "store/Query.h"
+#include "store/Rows.h"
 #include "store/Table.h"
 
 // The data module (Tdm, dm): the connection datacore, the five tables opened at
-// start-up as a check that the database holds them, and the queries whose
-// results outlive a statement: the two lists the grids show, and the
-// export's rows, which the writers read. Created before the main window,
+// start-up as a check that the database holds them, the two lists the
+// grids show, and the export's rows, which the writers read. Created before the main window,
 // alive until it closes.
 class DataModule {
 public:
@@ -21,7 +21,7 @@ public:
 
     Query aq_helyszinek{datacore, QStringLiteral("aq_helyszinek")};
     Query aq_veradasok{datacore, QStringLiteral("aq_veradasok")};
-    Query aq_toExcel{datacore, QStringLiteral("aq_toExcel")};
+    Rows aq_toExcel;
 
     // The five tables in their opening order; closed in the reverse order.
     Table* tablesInOpeningOrder[5] = {&at_megyek, &at_telepulesek, &at_helyszinek, &at_settings, &at_veradasok};
@@ -31,6 +31,9 @@ public:
     // checks all five (one round trip to a server); only when it fails are
     // they opened one by one, to name the missing one.
     int openTables();
+    // Gives a database of an earlier version what this version keeps beside
+    // the five tables (Connection::addWhatIsMissing).
+    void addWhatIsMissing() { datacore.addWhatIsMissing(); }
     // Closes the open tables (at_veradasok first), then the connection.
     void CloseDatabase();
 };

@@ -3,6 +3,7 @@
 #include "model/IsolatedText.h"
 #include "model/Months.h"
 #include "model/SortTable.h"
+#include "store/Connection.h"
 #include "store/Query.h"
 #include "store/Sql.h"
 
@@ -15,12 +16,17 @@ void LoadDonationList(Query& list, quint8 county, int year, int month, const Sor
                           Sql::donationsFrom, Sql::monthOfCounty})
                   + u'\n' + sort.orderByLine(),
               {{"vev", QString::number(year)}, {"vhonap", TwoDigitText(month)}, {"vmegye_kod", qint32(county)}});
-    list.first();
 }
 
 WriteResult SaveDonation(Query& list, const Donation& donation, EditModes mode)
 {
     return insertOrUpdate(list, mode, Sql::insertDonation(),
+                          {{"vev", donation.ev},
+                           {"vhonap", donation.honap},
+                           {"vnap", donation.nap},
+                           {"vkezdes", donation.kezdes},
+                           {"vbefejezes", donation.befejezes},
+                           {"vhelyszin_kod", donation.helyszin_kod}},
                           Sql::lines({"UPDATE at_veradasok", "SET ev=:vev,", "honap=:vhonap,", "nap=:vnap,",
                                       "kezdes=:vkezdes,", "befejezes=:vbefejezes,", "helyszin_kod=:vhelyszin_kod",
                                       "WHERE id=:vid;"}),
@@ -35,39 +41,50 @@ WriteResult SaveDonation(Query& list, const Donation& donation, EditModes mode)
 
 WriteResult DeleteDonation(Query& list, qint32 id)
 {
-    return writeResult(list.execute(Sql::lines({"DELETE ", "FROM at_veradasok", "WHERE id=:vid;"}), {{"vid", id}}));
+    return writeRow(list, Sql::lines({"DELETE ", "FROM at_veradasok", "WHERE id=:vid;"}), {{"vid", id}});
 }
 
 Choices LoadLocationChoices(Connection& connection, quint8 county)
 {
-    Query q(connection, QStringLiteral("CommandQuery"));
-    q.open(Sql::liveLocationsOf(county)
-           + QStringLiteral("\nORDER BY at_helyszinek.helyszin ASC, at_telepulesek.irsz ASC, "
-                            "at_telepulesek.telepules ASC, at_helyszinek.cim;"));
+    const Rows rows = connection.select(Sql::liveLocationsOf(county)
+                                        + QStringLiteral("\nORDER BY at_helyszinek.helyszin ASC, at_telepulesek.irsz "
+                                                         "ASC, at_telepulesek.telepules ASC, at_helyszinek.cim;"));
     Choices choices;
-    choices.reserve(q.recordCount());
-    auto text = [&q](const char* column) { return q.field(QString::fromLatin1(column)).asString(); };
-    for (q.first(); !q.eof(); q.next())
-        choices.append({q.field(QStringLiteral("id")).valueAsInteger(),
-                        q.field(QStringLiteral("irsz")).valueAsText() + u' ' + text("telepules") + QStringLiteral(", ")
-                            + isolated(text("cim")) + QStringLiteral(" - ") + isolated(text("helyszin"))});
+    choices.reserve(rows.rowCount());
+    for (const Rows::Row& row : rows)
+        choices.append({row.integer(u"id"), QString::number(row.integer(u"irsz")) + u' ' + row.text(u"telepules")
+                                                + QStringLiteral(", ") + isolated(row.text(u"cim"))
+                                                + QStringLiteral(" - ") + isolated(row.text(u"helyszin"))});
     return choices;
 }
 
 QList<MonthEntry> LoadMonthChoices(Connection& connection, quint8 county)
 {
-    Query q(connection, QStringLiteral("CommandQuery"));
-    q.open(Sql::lines({"SELECT at_veradasok.ev, at_veradasok.honap", Sql::donationsFrom,
-                       "WHERE (((at_veradasok.helyszin_kod)=[at_helyszinek].[id]) AND "
-                       "((at_helyszinek.telepules_kod)=[at_telepulesek].[id]) AND "
-                       "((at_telepulesek.megye_kod)=:vmegye_kod))",
-                       // The grouping alone does not promise an order; the months must come chronologically.
-                       "GROUP BY at_veradasok.ev, at_veradasok.honap",
-                       "ORDER BY at_veradasok.ev, at_veradasok.honap;"}),
-           {{"vmegye_kod", qint32(county)}});
+    // The months that hold any appointment are found by stepping through
+    // the month index, one look-up a month (never reading a month's rows);
+    // each is kept when one of the county's locations has an appointment
+    // in it. The cost follows the number of months, not the number of
+    // appointments of the years.
+    const Rows rows = connection.select(
+        Sql::lines({"WITH RECURSIVE honapok(ev, honap) AS (",
+                    "SELECT (SELECT ev FROM at_veradasok ORDER BY ev, honap LIMIT 1), "
+                    "(SELECT honap FROM at_veradasok ORDER BY ev, honap LIMIT 1)",
+                    "UNION ALL",
+                    "SELECT (SELECT v.ev FROM at_veradasok v WHERE (v.ev, v.honap) > (m.ev, m.honap) "
+                    "ORDER BY v.ev, v.honap LIMIT 1), "
+                    "(SELECT v.honap FROM at_veradasok v WHERE (v.ev, v.honap) > (m.ev, m.honap) "
+                    "ORDER BY v.ev, v.honap LIMIT 1)",
+                    "FROM honapok m WHERE m.ev IS NOT NULL)",
+                    "SELECT honapok.ev, honapok.honap FROM honapok",
+                    "WHERE honapok.ev IS NOT NULL AND EXISTS (SELECT 1 FROM at_telepulesek CROSS JOIN at_helyszinek "
+                    "CROSS JOIN at_veradasok",
+                    "WHERE at_telepulesek.megye_kod=:vmegye_kod AND at_helyszinek.telepules_kod=at_telepulesek.id "
+                    "AND at_veradasok.helyszin_kod=at_helyszinek.id AND at_veradasok.ev=honapok.ev AND "
+                    "at_veradasok.honap=honapok.honap)",
+                    "ORDER BY honapok.ev, honapok.honap;"}),
+        {{"vmegye_kod", qint32(county)}});
     QList<MonthEntry> months;
-    for (q.first(); !q.eof(); q.next())
-        months << monthEntry(q.field(QStringLiteral("ev")).asString().toInt(),
-                             q.field(QStringLiteral("honap")).asString().toInt());
+    for (const Rows::Row& row : rows)
+        months << monthEntry(row.integer(u"ev"), row.integer(u"honap"));
     return months;
 }

@@ -2,7 +2,7 @@
 
 #include "model/Records.h"
 #include "store/Choice.h"
-#include "store/Statement.h"
+#include "store/RowWrite.h"
 
 #include <QList>
 

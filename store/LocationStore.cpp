@@ -1,27 +1,25 @@
 #include "store/LocationStore.h"
 
 #include "model/SortTable.h"
+#include "store/Connection.h"
 #include "store/Query.h"
 #include "store/Sql.h"
 
 Choices LoadSettlementChoices(Connection& connection, quint8 county)
 {
-    Query q(connection, QStringLiteral("aq_telepulesek"));
-    q.open(QStringLiteral("SELECT * FROM at_telepulesek WHERE megye_kod=:vmegye_kod ORDER BY telepules, irsz ASC;"),
-           {{"vmegye_kod", county}});
+    const Rows rows = connection.select(
+        QStringLiteral("SELECT * FROM at_telepulesek WHERE megye_kod=:vmegye_kod ORDER BY telepules, irsz ASC;"),
+        {{"vmegye_kod", county}});
     Choices choices;
-    choices.reserve(q.recordCount());
-    for (q.first(); !q.eof(); q.next())
-        choices.append(
-            {q.field(QStringLiteral("id")).valueAsInteger(),
-             q.field(QStringLiteral("irsz")).valueAsText() + u' ' + q.field(QStringLiteral("telepules")).asString()});
+    choices.reserve(rows.rowCount());
+    for (const Rows::Row& row : rows)
+        choices.append({row.integer(u"id"), QString::number(row.integer(u"irsz")) + u' ' + row.text(u"telepules")});
     return choices;
 }
 
 void LoadLocationList(Query& list, quint8 county, const SortTable& sort)
 {
     list.open(Sql::liveLocationsOf(county) + u'\n' + sort.orderByLine());
-    list.first();
 }
 
 WriteResult SaveLocation(Query& list, const Location& location, EditModes mode)
@@ -31,6 +29,10 @@ WriteResult SaveLocation(Query& list, const Location& location, EditModes mode)
     return insertOrUpdate(list, mode,
                           Sql::lines({"INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin)",
                                       "VALUES (:vdeleted, :vtelepules_kod, :vcim, :vhelyszin);"}),
+                          {{"vdeleted", location.deleted},
+                           {"vtelepules_kod", location.telepules_kod},
+                           {"vcim", location.Cim},
+                           {"vhelyszin", location.Helyszin}},
                           Sql::lines({"UPDATE at_helyszinek", "SET deleted=:vdeleted,",
                                       "telepules_kod=:vtelepules_kod,", "cim=:vcim,", "helyszin=:vhelyszin",
                                       "WHERE id=:vid AND deleted=0;"}),
@@ -43,6 +45,5 @@ WriteResult SaveLocation(Query& list, const Location& location, EditModes mode)
 
 WriteResult WithdrawLocation(Query& list, qint32 id)
 {
-    return writeResult(
-        list.execute(Sql::lines({"UPDATE at_helyszinek", "SET deleted=1", "WHERE id=:vid;"}), {{"vid", id}}));
+    return writeRow(list, Sql::lines({"UPDATE at_helyszinek", "SET deleted=1", "WHERE id=:vid;"}), {{"vid", id}});
 }

@@ -11,33 +11,11 @@
 
 namespace {
 
-StatementResult select(Connection& connection, const QString& text)
-{
-    StatementResult result;
-    connection.engine().run(text, {}, &result);
-    return result;
-}
-
-void write(Connection& connection, const char* text, std::vector<BoundParameter> parameters)
-{
-    connection.engine().run(QString::fromLatin1(text), parameters, nullptr);
-}
-
-BoundParameter integer(const char* name, qint64 value)
-{
-    return {QString::fromLatin1(name), ParamType::Integer, QVariant(value)};
-}
-
-BoundParameter text(const char* name, const QString& value)
-{
-    return {QString::fromLatin1(name), ParamType::Text, QVariant(value)};
-}
-
 void requireProgramTables(Connection& connection)
 {
     for (const char* table : {"at_megyek", "at_telepulesek", "at_helyszinek", "at_settings", "at_veradasok"}) {
         try {
-            select(connection, QStringLiteral("SELECT count(*) FROM %1 WHERE 1=0;").arg(QLatin1String(table)));
+            connection.select(QStringLiteral("SELECT count(*) FROM %1 WHERE 1=0;").arg(QLatin1String(table)));
         } catch (const DatabaseError& error) {
             if (error.cause() == DatabaseError::Cause::Locked)
                 throw;
@@ -49,20 +27,19 @@ void requireProgramTables(Connection& connection)
 
 int renameCounties(Connection& connection, const QStringList& counties)
 {
-    const StatementResult stored = select(connection, QStringLiteral("SELECT id, megye_nev FROM at_megyek;"));
-    QHash<qint64, QString> names;
-    for (int r = 0; r < stored.rows; ++r)
-        names.insert(stored.value(r, 0).toLongLong(), stored.value(r, 1).toString());
+    QHash<qint32, QString> names;
+    for (const Rows::Row& row : connection.select(QStringLiteral("SELECT id, megye_nev FROM at_megyek;")))
+        names.insert(row.integer(u"id"), row.text(u"megye_nev"));
     int changed = 0;
     for (qsizetype i = 0; i < counties.size(); ++i) {
-        const qint64 id = i + 1;
+        const qint32 id = qint32(i + 1);
         const auto found = names.constFind(id);
         if (found == names.cend())
-            write(connection, "INSERT INTO at_megyek (id, megye_nev) VALUES (:id, :nev);",
-                  {integer("id", id), text("nev", counties[i])});
+            connection.run(QStringLiteral("INSERT INTO at_megyek (id, megye_nev) VALUES (:id, :nev);"),
+                           {{"id", id}, {"nev", counties[i]}});
         else if (*found != counties[i])
-            write(connection, "UPDATE at_megyek SET megye_nev=:nev WHERE id=:id;",
-                  {integer("id", id), text("nev", counties[i])});
+            connection.run(QStringLiteral("UPDATE at_megyek SET megye_nev=:nev WHERE id=:id;"),
+                           {{"id", id}, {"nev", counties[i]}});
         else
             continue;
         ++changed;
@@ -79,36 +56,34 @@ ReferenceChanges updateReferenceData(Connection& connection, const ReferenceData
     ReferenceChanges changes;
     changes.countyNames = renameCounties(connection, data.counties);
 
-    struct Row {
-        qint64 id;
-        qint64 county;
+    struct Stored {
+        qint32 id;
+        qint32 county;
     };
-    const StatementResult stored =
-        select(connection, QStringLiteral("SELECT id, irsz, telepules, megye_kod FROM at_telepulesek;"));
-    QHash<QString, std::vector<Row>> rowsByPair; // "irsz telepules"
-    qint64 nextId = 1;
-    for (int r = 0; r < stored.rows; ++r) {
-        const qint64 id = stored.value(r, 0).toLongLong();
-        rowsByPair[stored.value(r, 1).toString() + u' ' + stored.value(r, 2).toString()].push_back(
-            {id, stored.value(r, 3).toLongLong()});
+    QHash<QString, std::vector<Stored>> rowsByPair; // "irsz telepules"
+    qint32 nextId = 1;
+    for (const Rows::Row& row :
+         connection.select(QStringLiteral("SELECT id, irsz, telepules, megye_kod FROM at_telepulesek;"))) {
+        const qint32 id = row.integer(u"id");
+        rowsByPair[QString::number(row.integer(u"irsz")) + u' ' + row.text(u"telepules")].push_back(
+            {id, row.integer(u"megye_kod")});
         nextId = std::max(nextId, id + 1);
     }
     for (const ReferenceData::Settlement& settlement : data.settlements) {
-        const qint64 county = data.counties.indexOf(settlement.megye) + 1;
+        const qint32 county = qint32(data.counties.indexOf(settlement.megye) + 1);
         const auto found = rowsByPair.constFind(QString::number(settlement.irsz) + u' ' + settlement.telepules);
         if (found == rowsByPair.cend()) {
-            write(connection,
-                  "INSERT INTO at_telepulesek (id, megye_kod, telepules, irsz) VALUES (:id, :megye, :nev, :irsz);",
-                  {integer("id", nextId++), integer("megye", county), text("nev", settlement.telepules),
-                   integer("irsz", settlement.irsz)});
+            connection.run(QStringLiteral("INSERT INTO at_telepulesek (id, megye_kod, telepules, irsz) VALUES (:id, "
+                                          ":megye, :nev, :irsz);"),
+                           {{"id", nextId++}, {"megye", county}, {"nev", settlement.telepules}, {"irsz", settlement.irsz}});
             ++changes.settlementsAdded;
             continue;
         }
-        for (const Row& row : *found) {
+        for (const Stored& row : *found) {
             if (row.county == county)
                 continue;
-            write(connection, "UPDATE at_telepulesek SET megye_kod=:megye WHERE id=:id;",
-                  {integer("id", row.id), integer("megye", county)});
+            connection.run(QStringLiteral("UPDATE at_telepulesek SET megye_kod=:megye WHERE id=:id;"),
+                           {{"id", row.id}, {"megye", county}});
             ++changes.settlementCounties;
         }
     }

@@ -2,7 +2,6 @@
 
 #include "store/Connection.h"
 #include "store/DatabaseError.h"
-#include "store/Query.h"
 #include "store/Transaction.h"
 
 #include <QCollator>
@@ -43,7 +42,7 @@ ReferenceData ReferenceData::fromCsv(const QByteArray& csv)
 void writeReferenceData(Connection& connection, const ReferenceData& data)
 {
     Transaction transaction(connection);
-    for (const QString& statement : connection.engine().schemaStatements())
+    for (const QString& statement : connection.engine().schemaStatements() + connection.engine().additionStatements())
         connection.execute(statement);
     for (qsizetype i = 0; i < data.counties.size(); ++i)
         connection.run(QStringLiteral("INSERT INTO at_megyek (id, megye_nev) VALUES (:id, :nev);"),

@@ -2,55 +2,52 @@
 
 #include "store/Connection.h"
 #include "store/DatabaseError.h"
-#include "store/Query.h"
 #include "store/Sql.h"
 #include "store/Transaction.h"
 
 Settings LoadSettings(Connection& connection)
 {
-    Query q(connection, QStringLiteral("aq_settings"));
-    q.open(Sql::lines({"SELECT at_settings.megye_kod AS kod_s, at_settings.cel, at_settings.forras, "
-                       "at_settings.smtp, at_settings.auth_sec, at_settings.auth_usr, at_settings.auth_psw, "
-                       "at_megyek.id AS kod_m, at_megyek.megye_nev",
-                       "FROM at_megyek, at_settings",
-                       // The one settings row; a file an earlier version left with another id,
-                       // or with a stray second row, reads its first row.
-                       "WHERE at_settings.megye_kod=at_megyek.id AND at_settings.id=(SELECT min(id) FROM "
-                       "at_settings);"}));
-    q.first();
+    const Rows rows = connection.select(Sql::lines(
+        {"SELECT at_settings.megye_kod AS kod_s, at_settings.cel, at_settings.forras, "
+         "at_settings.smtp, at_settings.auth_sec, at_settings.auth_usr, at_settings.auth_psw, "
+         "at_megyek.id AS kod_m, at_megyek.megye_nev",
+         "FROM at_megyek, at_settings",
+         // The one settings row; a file an earlier version left with another id,
+         // or with a stray second row, reads its first row.
+         "WHERE at_settings.megye_kod=at_megyek.id AND at_settings.id=(SELECT min(id) FROM "
+         "at_settings);"}));
     Settings settings;
-    auto text = [&q](const char* column) { return q.field(QString::fromLatin1(column)).asString(); };
-    settings.SetValues(quint8(q.field(QStringLiteral("kod_m")).asInteger()), text("megye_nev"), text("cel"),
-                       text("forras"), text("smtp"), quint8(q.field(QStringLiteral("auth_sec")).asInteger()),
-                       text("auth_usr"), text("auth_psw"));
+    if (rows.isEmpty())
+        return settings; // no row, or no such county: cleared settings
+    const Rows::Row row = rows.row(0);
+    settings.SetValues(quint8(row.integer(u"kod_m")), row.text(u"megye_nev"), row.text(u"cel"), row.text(u"forras"),
+                       row.text(u"smtp"), quint8(row.integer(u"auth_sec")), row.text(u"auth_usr"),
+                       row.text(u"auth_psw"));
     return settings;
 }
 
 QString LoadRecipient(Connection& connection)
 {
-    Query q(connection, QStringLiteral("aq_settings"));
-    q.open(Sql::lines(
+    const Rows rows = connection.select(Sql::lines(
         {"SELECT at_settings.cel", "FROM at_settings", "WHERE at_settings.id=(SELECT min(id) FROM at_settings);"}));
-    q.first();
-    return q.field(QStringLiteral("cel")).asString();
+    return rows.isEmpty() ? QString() : rows.text(0, u"cel");
 }
 
 QStringList LoadCounties(Connection& connection)
 {
-    Query q(connection, QStringLiteral("at_megyek"));
-    q.open(QStringLiteral("SELECT * FROM at_megyek ORDER BY id;"));
+    const Rows rows = connection.select(QStringLiteral("SELECT * FROM at_megyek ORDER BY id;"));
     QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.field(QStringLiteral("megye_nev")).asString();
+    for (const Rows::Row& row : rows)
+        names << row.text(u"megye_nev");
     return names;
 }
 
 County LookUpCounty(Connection& connection, int id)
 {
-    Query county(connection, QStringLiteral("aq_megyek"));
-    county.open(QStringLiteral("SELECT * FROM at_megyek\nWHERE id=%1;").arg(id));
-    county.first();
-    return {county.field(QStringLiteral("id")).asInteger(), county.field(QStringLiteral("megye_nev")).asString()};
+    const Rows rows = connection.select(QStringLiteral("SELECT * FROM at_megyek\nWHERE id=%1;").arg(id));
+    if (rows.isEmpty())
+        return {};
+    return {rows.integer(0, u"id"), rows.text(0, u"megye_nev")};
 }
 
 void SaveSettings(Connection& connection, const Settings& settings)

@@ -56,12 +56,12 @@ public:
     // the table is the connection's own).
     static QStringList table(const RunningProgram& program)
     {
-        Query q(program.dm->datacore, QStringLiteral("check"));
-        q.open(QStringLiteral("SELECT datum || ' ' || idopont || ' ' || megye || ' ' || irsz || ' ' || varos || ' ' "
-                              "|| helyszin || ' ' || cim AS line FROM at_toExcel ORDER BY rowid"));
+        const Rows rows = program.dm->datacore.select(
+            QStringLiteral("SELECT datum || ' ' || idopont || ' ' || megye || ' ' || irsz || ' ' || varos || ' ' "
+                           "|| helyszin || ' ' || cim AS line FROM at_toExcel ORDER BY rowid"));
         QStringList lines;
-        for (q.first(); !q.eof(); q.next())
-            lines << q.field(QStringLiteral("line")).asString();
+        for (const Rows::Row& row : rows)
+            lines << row.text(u"line");
         return lines;
     }
     QStringList excelFiles() const { return QDir(folder.path() + QStringLiteral("/excel")).entryList(QDir::Files); }

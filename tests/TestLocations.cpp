@@ -553,7 +553,6 @@ void TestLocations::withdrawThirdOfFiveAndTheOnlyOne()
     panel.click("btnDeleteHelyszin");
     QCOMPARE(panel.rows().size(), 4);
     QCOMPARE(panel.currentRow(), 2);
-    QCOMPARE(program.dm->aq_helyszinek.recNo(), 3);
     QVERIFY(panel.address()->text().isEmpty());
     QVERIFY(!panel.button("btnDeleteHelyszin")->isEnabled());
     QCOMPARE(fixture.stored()[0], QStringLiteral("1|Szeged|Dugonics tér 13.|Egyetem"));

@@ -74,7 +74,7 @@ struct Organiser {
     RunningProgram program;
 };
 
-using Rows = QList<QStringList>; // ev, honap, nap, kezdes, befejezes, location
+using SourceRows = QList<QStringList>; // ev, honap, nap, kezdes, befejezes, location
 
 } // namespace
 
@@ -93,14 +93,14 @@ private slots:
 
 void TestOrganiser::copyAMonth_data()
 {
-    QTest::addColumn<Rows>("source");
+    QTest::addColumn<SourceRows>("source");
     QTest::addColumn<QString>("from"); // the source drop-down's text
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QStringList>("copied");
     QTest::addColumn<QString>("report");
     QTest::newRow("a 5th weekday is left out")
-        << Rows{{"2026", "03", "10", "08:00", "12:00", "1"}, {"2026", "03", "30", "09:00", "13:00", "2"}}
+        << SourceRows{{"2026", "03", "10", "08:00", "12:00", "1"}, {"2026", "03", "30", "09:00", "13:00", "2"}}
         << "2026 Március"
         << "2027"
         << "Február" << QStringList{"20270209 08:00-12:00 @1"}
@@ -108,7 +108,7 @@ void TestOrganiser::copyAMonth_data()
            "Kimaradt, mert a hónapban nincs ilyen nap (például 5. hétfő):\n"
            "  2026. 03. 30. hétfő, 09:00-13:00, Makó - Városháza";
     QTest::newRow("a withdrawn location is left out")
-        << Rows{{"2027", "05", "04", "08:00", "12:00", "4"}, {"2027", "05", "04", "14:00", "18:00", "3"}}
+        << SourceRows{{"2027", "05", "04", "08:00", "12:00", "4"}, {"2027", "05", "04", "14:00", "18:00", "3"}}
         << "2027 Május"
         << "2028"
         << "Május" << QStringList{"20280502 14:00-18:00 @3"}
@@ -116,7 +116,7 @@ void TestOrganiser::copyAMonth_data()
            "Kimaradt, mert a helyszín megszűnt:\n"
            "  2027. 05. 04. kedd, 08:00-12:00, Algyő - Faluház";
     QTest::newRow("December into January")
-        << Rows{{"2027", "12", "03", "08:00", "12:00", "1"},
+        << SourceRows{{"2027", "12", "03", "08:00", "12:00", "1"},
                 {"2027", "12", "14", "10:00", "14:00", "2"},
                 {"2027", "12", "14", "10:00", "14:00", "3"}}
         << "2027 December"
@@ -124,14 +124,14 @@ void TestOrganiser::copyAMonth_data()
         << "Január" << QStringList{"20280107 08:00-12:00 @1", "20280111 10:00-14:00 @2", "20280111 10:00-14:00 @3"}
         << "3 véradást másoltam át a(z) 2027 December hónapból a(z) 2028 Január hónapba.";
     QTest::newRow("a 5th Tuesday into a leap February")
-        << Rows{{"2027", "03", "30", "08:00", "12:00", "1"}, {"2027", "03", "06", "08:00", "12:00", "2"}}
+        << SourceRows{{"2027", "03", "30", "08:00", "12:00", "1"}, {"2027", "03", "06", "08:00", "12:00", "2"}}
         << "2027 Március"
         << "2028"
         << "Február" << QStringList{"20280205 08:00-12:00 @2", "20280229 08:00-12:00 @1"}
         << "2 véradást másoltam át a(z) 2027 Március hónapból a(z) 2028 Február hónapba.\n\n"
            "Hétvégére vagy munkaszüneti napra esik, érdemes átnézni:\n"
            "  2028. 02. 05. szombat, 08:00-12:00, Makó - Városháza";
-    Rows fifthWeek;
+    SourceRows fifthWeek;
     for (const char* day : {"30", "31"}) {
         for (int hour = 8; hour < 15; ++hour)
             fifthWeek << QStringList{"2026",
@@ -152,7 +152,7 @@ void TestOrganiser::copyAMonth_data()
                                                         << "2027"
                                                         << "Február" << QStringList() << summarised.join(u'\n');
     QTest::newRow("a 1st Friday onto New Year's Day")
-        << Rows{{"2026", "05", "01", "08:00", "12:00", "1"}, {"2026", "06", "05", "08:00", "12:00", "2"}}
+        << SourceRows{{"2026", "05", "01", "08:00", "12:00", "1"}, {"2026", "06", "05", "08:00", "12:00", "2"}}
         << "2026 Május"
         << "2027"
         << "Január" << QStringList{"20270101 08:00-12:00 @1"}
@@ -165,7 +165,7 @@ void TestOrganiser::copyAMonth_data()
 // the month open as a new month opens, and a box that says what happened.
 void TestOrganiser::copyAMonth()
 {
-    QFETCH(Rows, source);
+    QFETCH(SourceRows, source);
     QFETCH(QString, from);
     QFETCH(QString, year);
     QFETCH(QString, month);

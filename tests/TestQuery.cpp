@@ -9,7 +9,8 @@
 #include "store/ExportTable.h"
 #include "store/Query.h"
 #include "store/Schema.h"
-#include "store/Statement.h"
+#include "store/RowWrite.h"
+#include "store/Sql.h"
 #include "store/Transaction.h"
 #include "store/postgres/PostgresDialect.h"
 #include "support/FilePrivileges.h"
@@ -57,10 +58,11 @@ private slots:
     void textParametersRoundTrip_data();
     void textParametersRoundTrip();
     void duplicateColumnsAreQualified();
-    void recordCountAndNumber();
-    void nullRules();
+    void rowsAreReadByColumnName();
     void resultValuesSurviveReuse();
-    void parameterDeclarationRules();
+    void valuesMatchTheStatementExactly_data();
+    void valuesMatchTheStatementExactly();
+    void oneStatementAsWritten();
     void settlementsSortInHungarianOrder();
     void guardedStatementReportsAndCloses();
     void closingFullStop_data();
@@ -84,16 +86,9 @@ void TestQuery::cleanup()
     m_folder.reset();
 }
 
-static void select(Query& q, const QStringList& lines)
+static QString joined(std::initializer_list<const char*> lines)
 {
-    q.close();
-    q.enableParameters();
-    q.clearParameters();
-    q.clearText();
-    for (const QString& line : lines)
-        q.addLine(line);
-    q.prepare();
-    q.open();
+    return Sql::lines(lines);
 }
 
 void TestQuery::connectionRefusesMissingAndForeignFiles()
@@ -144,11 +139,11 @@ void TestQuery::halfSurrogatesAreStoredAsReplacements()
     q.execute(QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) VALUES (0, 1, :vcim, "
                              "'x');"),
               {{"vcim", typed}});
-    select(q, {"SELECT cim, length(cim) AS n FROM at_helyszinek;"});
-    QCOMPARE(q.field("cim").asString(),
+    q.open(QStringLiteral("SELECT cim, length(cim) AS n FROM at_helyszinek;"));
+    QCOMPARE(q.rows().text(0, u"cim"),
              QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + QStringLiteral("b🩸c")
                  + QChar(QChar::ReplacementCharacter));
-    QCOMPARE(q.field("n").asInteger(), 6);
+    QCOMPARE(q.rows().integer(0, u"n"), 6);
 }
 
 void TestQuery::lockWaitIsBoundedAndReported()
@@ -167,7 +162,7 @@ void TestQuery::lockWaitIsBoundedAndReported()
     QCOMPARE(waits, QStringList({"waiting", "done"}));
     other.execute("ROLLBACK;");
     waits.clear();
-    q.execute();
+    q.execute(insert);
     QVERIFY(waits.isEmpty()); // no wait, nothing to show
 }
 
@@ -192,7 +187,7 @@ void TestQuery::failedLockWaitLeavesTheSessionUsable()
         QCOMPARE(mine.run(QStringLiteral("UPDATE at_megyek SET megye_nev=megye_nev WHERE id=:vid;"), {{"vid", 6}}), 1);
         transaction.commit();
     }
-    QCOMPARE(mine.select(QStringLiteral("SELECT count(*) AS n FROM at_megyek;")).value(0, 0).toInt(), 20);
+    QCOMPARE(mine.select(QStringLiteral("SELECT count(*) AS n FROM at_megyek;")).integer(0, u"n"), 20);
 }
 
 // Rows written as one batch inside a transaction: a refused row ends the
@@ -204,9 +199,9 @@ void TestQuery::batchStopsAtItsFirstRefusal()
     const QString insert =
         QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim) VALUES (0, :vkod, :vcim);");
     auto row = [](qint32 settlement, const QString& address) {
-        return boundParameters({{"vkod", settlement}, {"vcim", address}});
+        return valueList({{"vkod", settlement}, {"vcim", address}});
     };
-    std::vector<std::vector<BoundParameter>> rows;
+    std::vector<ValueList> rows;
     for (int i = 0; i < 1500; ++i) // more than one pipeline's worth on the server
         rows.push_back(row(1, QStringLiteral("Fő utca %1.").arg(i)));
     rows[1200][0].value = QVariant(); // telepules_kod is NOT NULL
@@ -215,17 +210,17 @@ void TestQuery::batchStopsAtItsFirstRefusal()
         QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.runEach(insert, rows));
     }
     const QString count = QStringLiteral("SELECT count(*) AS n FROM at_helyszinek;");
-    QCOMPARE(connection.select(count).value(0, 0).toInt(), 0);
+    QCOMPARE(connection.select(count).integer(0, u"n"), 0);
     rows[1200] = row(1, QStringLiteral("Fő utca 1200."));
     {
         Transaction transaction(connection);
         connection.runEach(insert, rows);
         transaction.commit();
     }
-    const StatementResult written = connection.select(QStringLiteral("SELECT cim FROM at_helyszinek ORDER BY id;"));
-    QCOMPARE(written.rows, 1500);
-    QCOMPARE(written.value(0, 0).toString(), QStringLiteral("Fő utca 0."));
-    QCOMPARE(written.value(1499, 0).toString(), QStringLiteral("Fő utca 1499."));
+    const Rows written = connection.select(QStringLiteral("SELECT cim FROM at_helyszinek ORDER BY id;"));
+    QCOMPARE(written.rowCount(), 1500);
+    QCOMPARE(written.text(0, u"cim"), QStringLiteral("Fő utca 0."));
+    QCOMPARE(written.text(1499, u"cim"), QStringLiteral("Fő utca 1499."));
 }
 
 void TestQuery::serverRefusesWhatItCannotServe()
@@ -291,34 +286,35 @@ void TestQuery::lostServerConnectionIsMadeAgain()
     if (!DatabaseFolder::onServer())
         QSKIP("a server's connections only");
     Query q(m_dm->datacore, QStringLiteral("aq_megyek"));
-    select(q, {"SELECT count(*) AS n FROM at_megyek;"});
+    const QString count = QStringLiteral("SELECT count(*) AS n FROM at_megyek;");
+    q.open(count);
     m_folder->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
                    "AND pid <> pg_backend_pid()");
     try {
-        select(q, {"SELECT count(*) AS n FROM at_megyek;"});
+        q.open(count);
         QFAIL("the lost session answered");
     } catch (const DatabaseError& error) {
         QVERIFY2(error.message().startsWith("Megszakadt a kapcsolat az adatbázis-kiszolgálóval."),
                  qPrintable(error.message()));
     }
     QVERIFY(!q.isOpen());
-    select(q, {"SELECT count(*) AS n FROM at_megyek;"});
-    QCOMPARE(q.field("n").asInteger(), 20);
+    q.open(count);
+    QCOMPARE(q.rows().integer(0, u"n"), 20);
 
     // The session made again is set up as a fresh one: the lock wait, and
     // an export table of its own that hides the shared one.
     m_dm->datacore.setBusyTimeout(1234);
     m_folder->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
                    "AND pid <> pg_backend_pid()");
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, select(q, {"SELECT 1 AS n;"}));
-    select(q, {"SELECT current_setting('lock_timeout') AS n;"});
-    QCOMPARE(q.field("n").asString(), QStringLiteral("1234ms"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open(QStringLiteral("SELECT 1 AS n;")));
+    q.open(QStringLiteral("SELECT current_setting('lock_timeout') AS n;"));
+    QCOMPARE(q.rows().text(0, u"n"), QStringLiteral("1234ms"));
     m_folder->chooseCounty(6);
     m_folder->addDonation("2020", "09", "05", "08:00", "12:00",
                           m_folder->addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem"));
     QCOMPARE(BuildExportTable(m_dm->datacore, m_dm->aq_toExcel, 6, QStringLiteral("Csongrád-Csanád"), 2020, 9), 1);
-    select(q, {"SELECT count(*) AS n FROM pg_temp.at_toexcel;"});
-    QCOMPARE(q.field("n").asInteger(), 1);
+    q.open(QStringLiteral("SELECT count(*) AS n FROM pg_temp.at_toexcel;"));
+    QCOMPARE(q.rows().integer(0, u"n"), 1);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM public.at_toexcel"), QStringLiteral("0"));
 }
 
@@ -472,23 +468,14 @@ void TestQuery::textParametersRoundTrip()
 {
     QFETCH(QString, text);
     Query& q = m_dm->aq_helyszinek;
-    q.close();
-    q.enableParameters();
-    q.clearParameters();
-    q.declareParameter("vcim", ParamType::Text);
-    q.declareParameter("vtelepules_kod", ParamType::Integer);
-    q.clearText();
-    q.addLine("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin)");
-    q.addLine("VALUES (0, :vtelepules_kod, :vcim, :vcim);");
-    q.bind("vtelepules_kod", 12);
-    q.bind("vcim", text);
-    q.prepare();
-    q.execute();
-    select(q, {"SELECT * FROM at_helyszinek;"});
-    QCOMPARE(q.recordCount(), 1);
-    QCOMPARE(q.field("cim").asString(), text);
-    QVERIFY(!q.field("cim").isNull());
-    QCOMPARE(q.field("telepules_kod").asInteger(), 12);
+    q.execute(joined({"INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin)",
+                      "VALUES (0, :vtelepules_kod, :vcim, :vcim);"}),
+              {{"vtelepules_kod", 12}, {"vcim", text}});
+    q.open(QStringLiteral("SELECT * FROM at_helyszinek;"));
+    QCOMPARE(q.rows().rowCount(), 1);
+    QCOMPARE(q.rows().text(0, u"cim"), text);
+    QVERIFY(!q.rows().row(0).isNull(u"cim"));
+    QCOMPARE(q.rows().integer(0, u"telepules_kod"), 12);
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM at_helyszinek"), QStringLiteral("1"));
 }
 
@@ -498,58 +485,38 @@ void TestQuery::duplicateColumnsAreQualified()
                    "INSERT INTO at_veradasok (ev, honap, nap, kezdes, befejezes, helyszin_kod) "
                    "VALUES ('2016', '04', '09', '08:00', '12:00', 1);");
     Query& q = m_dm->aq_veradasok;
-    select(q,
-           {"SELECT at_veradasok.id, at_veradasok.nap, at_helyszinek.id, at_helyszinek.cim",
-            "FROM at_veradasok INNER JOIN at_helyszinek ON at_veradasok.helyszin_kod=at_helyszinek.id;"});
-    QCOMPARE(q.columnNames(), QStringList({"at_veradasok.id", "nap", "at_helyszinek.id", "cim"}));
-    QCOMPARE(q.field("at_helyszinek.id").asInteger(), 1);
-    QCOMPARE(q.field("nap").asString(), QStringLiteral("09"));
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.field("id"));
+    q.open(joined({"SELECT at_veradasok.id, at_veradasok.nap, at_helyszinek.id, at_helyszinek.cim",
+                   "FROM at_veradasok INNER JOIN at_helyszinek ON at_veradasok.helyszin_kod=at_helyszinek.id;"}));
+    QCOMPARE(q.rows().columnNames(), QStringList({"at_veradasok.id", "nap", "at_helyszinek.id", "cim"}));
+    QCOMPARE(q.rows().integer(0, u"at_helyszinek.id"), 1);
+    QCOMPARE(q.rows().text(0, u"nap"), QStringLiteral("09"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.rows().integer(0, u"id"));
 }
 
-void TestQuery::recordCountAndNumber()
+// Rows are read by column name with one converter for each kind of value:
+// a text gives a null as empty, a number refuses a null or what is not one,
+// and a name the result does not hold is never read as empty.
+void TestQuery::rowsAreReadByColumnName()
 {
-    Query q(m_dm->datacore, QStringLiteral("aq_telepulesek"));
-    select(q, {"SELECT * FROM at_telepulesek WHERE megye_kod=1", "ORDER BY id;"});
-    const int count = q.recordCount();
-    QVERIFY(count > 5);
-    QCOMPARE(q.recNo(), 1);
-    QVERIFY(!q.eof());
-    q.setRecNo(4);
-    QCOMPARE(q.recNo(), 4);
-    const int fourth = q.field("id").asInteger();
-    q.first();
-    q.next();
-    q.next();
-    q.next();
-    QCOMPARE(q.field("id").asInteger(), fourth);
-    q.setRecNo(count + 10);
-    QCOMPARE(q.recNo(), count);
-    q.next();
-    QVERIFY(q.eof());
+    const Rows rows = m_dm->datacore.select(
+        QStringLiteral("SELECT NULL AS n, 'x' AS t, 7 AS i, '09' AS nap, 'nem szám' AS s;"));
+    QCOMPARE(rows.rowCount(), 1);
+    const Rows::Row row = rows.row(0);
+    QCOMPARE(row.text(u"n"), QString());
+    QVERIFY(row.isNull(u"n"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, row.integer(u"n"));
+    QCOMPARE(row.text(u"t"), QStringLiteral("x"));
+    QCOMPARE(row.integer(u"i"), 7);
+    QCOMPARE(row.text(u"i"), QStringLiteral("7"));
+    QCOMPARE(row.integer(u"nap"), 9); // a number stored as text
+    QCOMPARE(row.integer(u"NAP"), 9); // names are matched as the engines match them
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, row.integer(u"s"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, row.text(u"nincs"));
 
-    select(q, {"SELECT * FROM at_telepulesek WHERE megye_kod=99;"});
-    QCOMPARE(q.recordCount(), 0);
-    QVERIFY(q.eof());
-    QCOMPARE(q.recNo(), 0);
-    QVERIFY(q.field("telepules").isNull()); // every field of an empty result is null
-
-    q.close();
-    QCOMPARE(q.recordCount(), 0);
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.field("telepules"));
-}
-
-void TestQuery::nullRules()
-{
-    Query q(m_dm->datacore, QStringLiteral("CommandQuery"));
-    select(q, {"SELECT NULL AS n, 'x' AS t, 7 AS i;"});
-    QCOMPARE(q.field("n").valueAsText(), QString());
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.field("n").valueAsInteger());
-    QCOMPARE(q.field("n").asString(), QString());
-    QCOMPARE(q.field("n").asInteger(), 0);
-    QCOMPARE(q.field("i").valueAsInteger(), 7);
-    QCOMPARE(q.field("i").valueAsText(), QStringLiteral("7"));
-    QCOMPARE(q.field("t").asString(), QStringLiteral("x"));
+    const Rows none = m_dm->datacore.select(QStringLiteral("SELECT * FROM at_telepulesek WHERE megye_kod=99;"));
+    QVERIFY(none.isEmpty());
+    QVERIFY(!(none.begin() != none.end()));
+    QVERIFY(none.findColumn(u"telepules") >= 0);
 }
 
 // A result is stored compactly and its storage reused by the next one: every
@@ -558,69 +525,101 @@ void TestQuery::nullRules()
 void TestQuery::resultValuesSurviveReuse()
 {
     Query q(m_dm->datacore, QStringLiteral("CommandQuery"));
-    select(q,
-           {"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<99999)",
-            "SELECT i, 'Árvíztűrő ' || i AS t FROM n;"});
-    QCOMPARE(q.recordCount(), 100000);
-    QCOMPARE(q.cell(99999, 1).toString(), QStringLiteral("Árvíztűrő 99999"));
+    q.open(joined({"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<99999)",
+                   "SELECT i, 'Árvíztűrő ' || i AS t FROM n;"}));
+    QCOMPARE(q.rows().rowCount(), 100000);
+    QCOMPARE(q.rows().cell(99999, 1).toString(), QStringLiteral("Árvíztűrő 99999"));
 
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, select(q, {"SELECT nosuchcolumn FROM at_megyek;"}));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open(QStringLiteral("SELECT nosuchcolumn FROM at_megyek;")));
     QVERIFY(!q.isOpen());
-    QCOMPARE(q.recordCount(), 0);
+    QCOMPARE(q.rows().rowCount(), 0);
 
     for (int round = 0; round < 2; ++round) {
         // Bytes only where the engine keeps them as such.
-        select(q,
-               {DatabaseFolder::onServer() ? "SELECT NULL AS n, '' AS e, 'tűz 😀 ő' AS t, 7 AS i, 2.5 AS r, "
-                                             "NULL AS b, -9000000000 AS l;"
-                                           : "SELECT NULL AS n, '' AS e, 'tűz 😀 ő' AS t, 7 AS i, 2.5 AS r, "
-                                             "x'00ff' AS b, -9000000000 AS l;"});
-        QCOMPARE(q.recordCount(), 1);
-        QVERIFY(q.cell(0, 0).isNull());
-        QVERIFY(q.cell(0, 1).toString().isEmpty());
-        QVERIFY(!q.cell(0, 1).isNull());
-        QCOMPARE(q.textCell(0, 2), QStringView(u"tűz 😀 ő"));
-        QCOMPARE(q.cell(0, 3), QVariant(qint64(7)));
-        QCOMPARE(q.cell(0, 4), QVariant(2.5));
+        q.open(QString::fromUtf8(DatabaseFolder::onServer()
+                                     ? "SELECT NULL AS n, '' AS e, 'tűz 😀 ő' AS t, 7 AS i, 2.5 AS r, "
+                                       "NULL AS b, -9000000000 AS l;"
+                                     : "SELECT NULL AS n, '' AS e, 'tűz 😀 ő' AS t, 7 AS i, 2.5 AS r, "
+                                       "x'00ff' AS b, -9000000000 AS l;"));
+        const Rows& r = q.rows();
+        QCOMPARE(r.rowCount(), 1);
+        QVERIFY(r.cell(0, 0).isNull());
+        QVERIFY(r.cell(0, 1).toString().isEmpty());
+        QVERIFY(!r.cell(0, 1).isNull());
+        QCOMPARE(r.textCell(0, 2), QStringView(u"tűz 😀 ő"));
+        QCOMPARE(r.cell(0, 3), QVariant(qint64(7)));
+        QCOMPARE(r.cell(0, 4), QVariant(2.5));
         if (!DatabaseFolder::onServer())
-            QCOMPARE(q.cell(0, 5), QVariant(QByteArray("\x00\xff", 2)));
-        QCOMPARE(q.cell(0, 6), QVariant(qint64(-9000000000)));
-        QVERIFY(q.textCell(0, 3).isNull());
+            QCOMPARE(r.cell(0, 5), QVariant(QByteArray("\x00\xff", 2)));
+        QCOMPARE(r.cell(0, 6), QVariant(qint64(-9000000000)));
+        QVERIFY(r.textCell(0, 3).isNull());
     }
 }
 
-void TestQuery::parameterDeclarationRules()
+void TestQuery::valuesMatchTheStatementExactly_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("misspelt"); // the address's value under a wrong name
+    QTest::addColumn<bool>("extra");    // a value the statement does not name
+    QTest::addColumn<bool>("stored");
+    const QString insert = QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) VALUES "
+                                          "(0, :vtelepules_kod, :vcim, 'x');");
+    QTest::newRow("every value named") << insert << false << false << true;
+    QTest::newRow("a misspelt name") << insert << true << false << false;
+    QTest::newRow("a value the text lacks") << insert << false << true << false;
+    QTest::newRow("a parameter without value")
+        << QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) VALUES "
+                          "(0, :vtelepules_kod, :vcim, :vhelyszin);")
+        << false << false << false;
+}
+
+// A value the statement does not name, and a parameter left without one,
+// are errors on both engines: nothing is stored, never a NULL in place of
+// a misspelt value.
+void TestQuery::valuesMatchTheStatementExactly()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, misspelt);
+    QFETCH(bool, extra);
+    QFETCH(bool, stored);
+    Connection& connection = m_dm->datacore;
+    const QString address = QStringLiteral("Fő utca 1.");
+    auto write = [&] {
+        if (misspelt)
+            return connection.run(statement, {{"vtelepules_kod", 12}, {"vcimx", address}});
+        if (extra)
+            return connection.run(statement, {{"vtelepules_kod", 12}, {"vcim", address}, {"vid", 7}});
+        return connection.run(statement, {{"vtelepules_kod", 12}, {"vcim", address}});
+    };
+    if (stored) {
+        QCOMPARE(write(), 1);
+    } else {
+        try {
+            write();
+            QFAIL("the statement ran");
+        } catch (const DatabaseError& error) {
+            QVERIFY2(error.message().contains(misspelt ? "vcimx" : extra ? "vid" : "vhelyszin"),
+                     qPrintable(error.message()));
+        }
+    }
+    QCOMPARE(m_folder->lines("SELECT cim FROM at_helyszinek"), stored ? QStringList{address} : QStringList());
+    // The connection goes on.
+    QCOMPARE(connection.select(QStringLiteral("SELECT count(*) AS n FROM at_megyek;")).integer(0, u"n"), 20);
+}
+
+// Texts reach the engine as written, and two statements in one text are
+// refused rather than half run.
+void TestQuery::oneStatementAsWritten()
 {
     Query q(m_dm->datacore, QStringLiteral("aq_settings"));
-    // Declared for the update form, unused by the insert form: harmless.
-    q.close();
-    q.enableParameters();
-    q.clearParameters();
-    q.declareParameter("vid", ParamType::Integer);
-    q.declareParameter("vmegye_kod", ParamType::Byte);
-    q.clearText();
-    q.addLine("INSERT INTO at_settings (megye_kod, cel)");
-    q.addLine("VALUES (:vmegye_kod, :vcel);");
-    q.bindByte("vmegye_kod", 255);
-    q.bind("vcel", QStringLiteral("undeclared, typed by its value")); // written in the text only
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.bind("vnowhere", 1));
-    q.prepare();
-    q.execute();
-    QCOMPARE(q.changes(), 1);
+    q.execute(joined({"INSERT INTO at_settings (megye_kod, cel)", "VALUES (:vmegye_kod, :vcel);"}),
+              {{"vmegye_kod", quint8(255)}, {"vcel", QStringLiteral("typed by its value")}});
     QCOMPARE(m_folder->scalar("SELECT megye_kod || '|' || cel FROM at_settings"),
-             QStringLiteral("255|undeclared, typed by its value"));
-
-    // Lines reach the engine joined by line breaks, unchanged.
-    q.clearText();
-    q.addLine("SELECT 1 AS a   ");
-    q.addLine("FROM at_settings;");
+             QStringLiteral("255|typed by its value"));
+    q.open(joined({"SELECT 1 AS a   ", "FROM at_settings;"}));
     QCOMPARE(q.text(), QStringLiteral("SELECT 1 AS a   \nFROM at_settings;"));
-
-    // Two statements in one text are refused rather than half-run.
-    select(q, {"SELECT 1;"});
-    q.clearText();
-    q.addLine("DELETE FROM at_settings; DELETE FROM at_megyek;");
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.execute());
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             q.execute(QStringLiteral("DELETE FROM at_settings; DELETE FROM at_megyek;")));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM at_settings"), QStringLiteral("1"));
 }
 
@@ -630,11 +629,10 @@ void TestQuery::settlementsSortInHungarianOrder()
                    "(9001, 99, 'Csepel', 1210), (9002, 99, 'Baja', 6500), (9003, 99, 'Ág', 7381), "
                    "(9004, 99, 'Cukor', 1000), (9005, 99, 'Ács', 2941), (9006, 99, 'Zánka', 8251), "
                    "(9007, 99, 'Ács', 2940)");
-    Query q(m_dm->datacore, QStringLiteral("aq_telepulesek"));
-    select(q, {"SELECT * FROM at_telepulesek WHERE megye_kod=99 ORDER BY telepules, irsz ASC;"});
     QStringList order;
-    for (q.first(); !q.eof(); q.next())
-        order << q.field("telepules").asString() + u' ' + q.field("irsz").valueAsText();
+    for (const Rows::Row& row : m_dm->datacore.select(
+             QStringLiteral("SELECT * FROM at_telepulesek WHERE megye_kod=99 ORDER BY telepules, irsz ASC;")))
+        order << row.text(u"telepules") + u' ' + row.text(u"irsz");
     QCOMPARE(order,
              QStringList({"Ács 2940", "Ács 2941", "Ág 7381", "Baja 6500", "Cukor 1000", "Csepel 1210", "Zánka 8251"}));
 }
@@ -643,11 +641,9 @@ void TestQuery::guardedStatementReportsAndCloses()
 {
     RecordingMessages messages;
     Query& q = m_dm->aq_helyszinek;
-    select(q, {"SELECT * FROM at_megyek;"});
+    q.open(QStringLiteral("SELECT * FROM at_megyek;"));
     QVERIFY(q.isOpen());
-    q.clearText();
-    q.addLine("SELECT * FROM no_such_table;");
-    QVERIFY(!guarded(messages, [&] { q.open(); }));
+    QVERIFY(!guarded(messages, [&] { q.open(QStringLiteral("SELECT * FROM no_such_table;")); }));
     QVERIFY(!q.isOpen()); // a grid showing it shows no rows
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].caption, QStringLiteral("Hiba az SQL script futásakor!"));
@@ -655,21 +651,19 @@ void TestQuery::guardedStatementReportsAndCloses()
     QCOMPARE(messages.boxes[0].icon, UserMessages::Icon::Warning);
     QCOMPARE(messages.boxes[0].buttons, UserMessages::Buttons::Ok);
 
-    q.clearText();
-    q.addLine("INSERT INTO at_helyszinek (deleted, telepules_kod) VALUES (0, NULL);");
-    QVERIFY(!guarded(messages, [&] { q.execute(); }));
+    QVERIFY(!guarded(messages, [&] {
+        q.execute(QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod) VALUES (0, NULL);"));
+    }));
     QCOMPARE(messages.boxes.size(), 2);
-    q.clearText();
-    q.addLine("INSERT INTO at_helyszinek (deleted, telepules_kod) VALUES (0, 1);");
-    QVERIFY(guarded(messages, [&] { q.execute(); }));
+    QVERIFY(guarded(messages, [&] {
+        q.execute(QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod) VALUES (0, 1);"));
+    }));
     QCOMPARE(messages.boxes.size(), 2);
     // A statement with a value gives it, or nothing after the box.
-    q.clearText();
-    q.addLine("SELECT count(*) AS n FROM at_helyszinek;");
     QCOMPARE(guarded(messages,
                      [&] {
-                         q.open();
-                         return q.field("n").asInteger();
+                         q.open(QStringLiteral("SELECT count(*) AS n FROM at_helyszinek;"));
+                         return q.rows().integer(0, u"n");
                      }),
              std::optional<int>(1));
     QCOMPARE(guarded(messages,

@@ -970,7 +970,7 @@ void TestSchedule::lostAnswerSaysTheSaveMayHaveHappened()
     view.startMonth("2016", "Május");
     view.click("btnNewVeradas");
     view.fill("13", "08:30", "12:30", view.locationPosition("6900"));
-    link.command("cut");
+    link.command("cut-commit");
     link.command("down");
     view.click("btnAddVeradas");
     QCOMPARE(program.messages.captions(), QStringList{"Hiba az SQL script futásakor!"});

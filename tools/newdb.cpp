@@ -11,7 +11,7 @@
 #include "store/DatabaseTarget.h"
 #include "store/ReferenceUpdate.h"
 #include "store/Schema.h"
-#include "store/postgres/PostgresEngine.h"
+#include "store/Engine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,7 +25,7 @@ const char* const usage = "Használat: kelmir-newdb ÚTVONAL\n"
 
 int create(const QString& target, QTextStream& err)
 {
-    const bool server = PostgresEngine::isServerTarget(target);
+    const bool server = isServerTarget(target);
     if (!server && QFile::exists(target)) {
         err << "A fájl már létezik, nem írom felül: " << target << "\n";
         return 1;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     }
     const QString target = update ? args[2] : args[1];
     // Every user of the machine can read a command line in the process list.
-    if (PostgresEngine::isServerTarget(target) && DatabaseTarget::holdsPassword(target)) {
+    if (isServerTarget(target) && DatabaseTarget::holdsPassword(target)) {
         err << "A kapcsolati URI jelszót tartalmaz, de a parancssort a gép minden felhasználója láthatja a "
                "folyamatok listájában. Hagyd ki a jelszót az URI-ból, és add meg a ~/.pgpass fájlban (mode 600) "
                "vagy a PGPASSWORD környezeti változóban.\n";

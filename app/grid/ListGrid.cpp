@@ -11,7 +11,6 @@ ListGrid::ListGrid(const QString& objectName, QRect geometry, Query& query, QLis
                    UserMessages& messages, QWidget* parent)
     : QTableView(parent)
     , m_model(new QueryTableModel(query, std::move(columns), this))
-    , m_query(query)
     , m_messages(messages)
 {
     setObjectName(objectName);
@@ -46,7 +45,6 @@ void ListGrid::moveTo(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     quietly([&] {
-        m_query.setRecNo(row + 1);
         int column = 0;
         while (column + 1 < m_model->columnCount() && isColumnHidden(column))
             ++column;

@@ -31,8 +31,7 @@ public:
     void setChosenRow(int row) { m_chosenRow = row; }
     void clearChoice() { m_chosenRow = -1; }
 
-    // Makes row (0-based) the current row of the grid and of its query
-    // without choosing it.
+    // Makes row (0-based) the current row of the grid without choosing it.
     void moveTo(int row);
     // Runs a reload of the query without the moves it causes choosing a row.
     void quietly(const std::function<void()>& change);
@@ -54,7 +53,6 @@ private:
     void restoreMarks(); // the header flips its indicator on a click; the marks are ours
 
     QueryTableModel* m_model;
-    Query& m_query;
     UserMessages& m_messages;
     int m_chosenRow = -1;
     bool m_quiet = false;

@@ -34,12 +34,12 @@ void QueryTableModel::resolveColumns()
 {
     m_resultIndex.clear();
     for (const GridColumn& column : m_columns)
-        m_resultIndex << m_query.columnIndex(column.field);
+        m_resultIndex << m_query.rows().findColumn(column.field);
 }
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_query.isOpen() ? 0 : m_query.recordCount();
+    return parent.isValid() || !m_query.isOpen() ? 0 : m_query.rows().rowCount();
 }
 
 int QueryTableModel::columnCount(const QModelIndex& parent) const
@@ -51,7 +51,7 @@ QVariant QueryTableModel::value(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= m_resultIndex.size() || m_resultIndex[column] < 0)
         return {};
-    return m_query.cell(row, m_resultIndex[column]);
+    return m_query.rows().cell(row, m_resultIndex[column]);
 }
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const

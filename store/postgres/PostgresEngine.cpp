@@ -121,12 +121,6 @@ constexpr const char* writeLockKey = "1262836297"; // "KELM" in ASCII
 
 } // namespace
 
-bool PostgresEngine::isServerTarget(const QString& target)
-{
-    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
 void PostgresEngine::Finisher::operator()(pg_conn* connection) const
 {
     pq().PQfinish(connection);
@@ -137,11 +131,11 @@ void PostgresEngine::Clearer::operator()(pg_result* result) const
     pq().PQclear(result);
 }
 
-PostgresEngine::PostgresEngine(const QString& uri, Mode mode)
+PostgresEngine::PostgresEngine(const QString& uri, EngineMode mode)
     : m_target(uri.toUtf8())
 {
     connect();
-    if (mode == Mode::CreateNew) {
+    if (mode == EngineMode::CreateNew) {
         ResultPtr found = exchange("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() AND "
                                    "tablename IN ('at_megyek', 'at_telepulesek', 'at_helyszinek', 'at_settings', "
                                    "'at_veradasok', 'at_toexcel')");
@@ -330,46 +324,57 @@ void PostgresEngine::learnTableNames(const QList<unsigned>& tables)
 
 namespace {
 
-// The statement's values in the server's text form, by parameter number;
-// a value the statement does not hold is passed over (another form needs
-// it), a null stays null.
+// The statement's values in the server's text form, by parameter number.
+// Exactly the values the statement names: a value it does not name, a name
+// given twice, or a parameter left without a value is an error, so that a
+// misspelt name never stores a NULL.
 struct ParameterValues {
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
 };
 
-ParameterValues parameterValues(const PostgresDialect::Statement& statement,
-                                const std::vector<BoundParameter>& parameters)
+ParameterValues parameterValues(const PostgresDialect::Statement& statement, const ValueList& values)
 {
-    ParameterValues bound{std::vector<QByteArray>(size_t(statement.parameters.size())),
-                          std::vector<bool>(size_t(statement.parameters.size()), true)};
-    for (const BoundParameter& parameter : parameters) {
-        const qsizetype number = statement.parameters.indexOf(parameter.name);
-        if (number < 0 || parameter.value.isNull())
+    const size_t count = size_t(statement.parameters.size());
+    ParameterValues bound{std::vector<QByteArray>(count), std::vector<bool>(count, true)};
+    std::vector<bool> given(count, false);
+    for (const BoundValue& value : values) {
+        const qsizetype number = statement.parameters.indexOf(value.name);
+        if (number < 0)
+            throw DatabaseError(QStringLiteral("Az utasítás nem használja a(z) :%1 értéket.").arg(value.name));
+        if (given[size_t(number)])
+            throw DatabaseError(QStringLiteral("A(z) :%1 érték kétszer szerepel.").arg(value.name));
+        given[size_t(number)] = true;
+        if (value.value.isNull())
             continue;
         bound.nulls[size_t(number)] = false;
-        QByteArray& value = bound.values[size_t(number)];
-        switch (parameter.type) {
+        QByteArray& text = bound.values[size_t(number)];
+        switch (value.type) {
         case ParamType::Text:
-            value = parameter.value.toString().toUtf8();
+            text = value.value.toString().toUtf8();
             break;
         case ParamType::Byte:
-            value = QByteArray::number(quint8(parameter.value.toUInt()));
+            text = QByteArray::number(quint8(value.value.toUInt()));
             break;
         case ParamType::Integer:
-            value = QByteArray::number(parameter.value.toInt());
+            text = QByteArray::number(value.value.toInt());
             break;
         }
+    }
+    for (size_t number = 0; number < count; ++number) {
+        if (!given[number])
+            throw DatabaseError(QStringLiteral("Az utasítás :%1 paramétere nem kapott értéket.")
+                                    .arg(statement.parameters[qsizetype(number)]));
     }
     return bound;
 }
 
 } // namespace
 
-int PostgresEngine::run(const QString& text, const std::vector<BoundParameter>& parameters, StatementResult* result)
+int PostgresEngine::run(const QString& text, const ValueList& values, StatementResult* result)
 {
     const PostgresDialect::Statement statement = PostgresDialect::translate(text);
-    const ParameterValues bound = parameterValues(statement, parameters);
+    const ParameterValues bound = parameterValues(statement, values);
     ResultPtr answer;
     try {
         answer = exchange(statement.text, &bound.values, &bound.nulls);
@@ -386,11 +391,13 @@ int PostgresEngine::run(const QString& text, const std::vector<BoundParameter>& 
     return 0;
 }
 
-void PostgresEngine::runEach(const QString& text, const std::vector<std::vector<BoundParameter>>& rows)
+void PostgresEngine::runEach(const QString& text, const std::vector<ValueList>& rows)
 {
     if (rows.empty())
         return;
     const PostgresDialect::Statement statement = PostgresDialect::translate(text);
+    for (const ValueList& row : rows)
+        parameterValues(statement, row); // a row the statement cannot take is refused before any is sent
     reconnectIfLost();
     try {
         // The rows go in pipelines of a bounded length, each one round trip:
@@ -410,9 +417,8 @@ void PostgresEngine::runEach(const QString& text, const std::vector<std::vector<
     }
 }
 
-void PostgresEngine::runPipeline(const PostgresDialect::Statement& statement,
-                                 const std::vector<std::vector<BoundParameter>>& rows, size_t first, size_t end,
-                                 bool prepare)
+void PostgresEngine::runPipeline(const PostgresDialect::Statement& statement, const std::vector<ValueList>& rows,
+                                 size_t first, size_t end, bool prepare)
 {
     PGconn* connection = m_connection.get();
     if (!pq().PQenterPipelineMode(connection))
@@ -432,9 +438,15 @@ void PostgresEngine::runPipeline(const PostgresDialect::Statement& statement,
     }
     if (!sent || !pq().PQpipelineSync(connection))
         giveUp(connectionMessage(lost, connection));
+    readPipeline(nullptr);
+}
+
+void PostgresEngine::readPipeline(ResultPtr* last)
+{
     // Each statement's result is followed by a null; the sync point ends
     // the pipeline. The first refusal is the one told; the rest of the
     // pipeline is skipped by the server.
+    PGconn* connection = m_connection.get();
     std::optional<DatabaseError> failure;
     for (;;) {
         awaitAnswer();
@@ -444,13 +456,54 @@ void PostgresEngine::runPipeline(const PostgresDialect::Statement& statement,
                 giveUp(connectionMessage(lost, connection));
             continue;
         }
-        if (pq().PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
+        const ExecStatusType status = pq().PQresultStatus(result.get());
+        if (status == PGRES_PIPELINE_SYNC)
             break;
-        if (!failure && pq().PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED)
+        if (!failure && status != PGRES_PIPELINE_ABORTED)
             failure = refusal(result.get());
+        if (last && status == PGRES_TUPLES_OK)
+            *last = std::move(result);
     }
     if (failure)
         throw *failure;
+}
+
+void PostgresEngine::runTogether(const std::vector<Step>& steps, StatementResult& result)
+{
+    // One pipeline, one sync: the server runs everything up to the sync as
+    // one transaction, all or none, taking the write lock first.
+    std::vector<PostgresDialect::Statement> statements;
+    std::vector<ParameterValues> values;
+    for (const Step& step : steps) {
+        statements.push_back(PostgresDialect::translate(step.text));
+        values.push_back(parameterValues(statements.back(), step.values));
+    }
+    reconnectIfLost();
+    PGconn* connection = m_connection.get();
+    ResultPtr last;
+    try {
+        if (!pq().PQenterPipelineMode(connection))
+            giveUp(connectionMessage(lost, connection));
+        const auto leave = qScopeGuard([this] {
+            if (m_connection)
+                pq().PQexitPipelineMode(m_connection.get());
+        });
+        const QByteArray lock = QByteArrayLiteral("SELECT pg_advisory_xact_lock(") + writeLockKey + ")";
+        bool sent = pq().PQsendQueryParams(connection, lock.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        for (size_t i = 0; sent && i < statements.size(); ++i) {
+            const ValuePointers pointers(values[i].values, values[i].nulls);
+            sent = pq().PQsendQueryParams(connection, statements[i].text.constData(), pointers.count(), nullptr,
+                                          pointers.values(), pointers.lengths(), nullptr, 0);
+        }
+        if (!sent || !pq().PQpipelineSync(connection))
+            giveUp(connectionMessage(lost, connection));
+        readPipeline(&last);
+    } catch (const LostAnswer& lost) {
+        throwUnanswered(lost);
+    }
+    result.reset();
+    if (last)
+        readResult(last.get(), result);
 }
 
 void PostgresEngine::readResult(const PGresult* raw, StatementResult& result)
@@ -550,5 +603,15 @@ QStringList PostgresEngine::schemaStatements() const
         QStringLiteral("CREATE INDEX ix_helyszinek_telepules ON at_helyszinek (telepules_kod, deleted)"),
         QStringLiteral("CREATE INDEX ix_veradasok_honap ON at_veradasok (ev, honap)"),
         QStringLiteral("CREATE INDEX ix_veradasok_helyszin ON at_veradasok (helyszin_kod)"),
+    };
+}
+
+QStringList PostgresEngine::additionStatements() const
+{
+    return {
+        // The months of a county are found location by location. Made
+        // only where missing: building it locks the table.
+        QStringLiteral("DO $$ BEGIN IF to_regclass('ix_veradasok_helyszin_honap') IS NULL THEN CREATE INDEX "
+                       "ix_veradasok_helyszin_honap ON at_veradasok (helyszin_kod, ev, honap); END IF; END $$"),
     };
 }

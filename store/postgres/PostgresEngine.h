@@ -24,18 +24,14 @@ struct pg_result;
 // statement, so a failing network never freezes the program.
 class PostgresEngine final : public Engine {
 public:
-    enum class Mode { OpenExisting, CreateNew };
-
-    // True for a target that names a server rather than a file.
-    static bool isServerTarget(const QString& target);
-
     // Connects. CreateNew refuses a database that already holds the
     // program's tables. Throws DatabaseError.
-    PostgresEngine(const QString& uri, Mode mode);
+    PostgresEngine(const QString& uri, EngineMode mode);
     ~PostgresEngine() override;
 
-    int run(const QString& text, const std::vector<BoundParameter>& parameters, StatementResult* result) override;
-    void runEach(const QString& text, const std::vector<std::vector<BoundParameter>>& rows) override;
+    int run(const QString& text, const ValueList& values, StatementResult* result) override;
+    void runEach(const QString& text, const std::vector<ValueList>& rows) override;
+    void runTogether(const std::vector<Step>& steps, StatementResult& result) override;
     void execute(const QString& statement) override;
     void begin() override;
     void commit() override;
@@ -43,6 +39,7 @@ public:
     void setBusyTimeout(int milliseconds) override;
     void setWaitHook(WaitHook hook) override { m_waitHook = std::move(hook); }
     QStringList schemaStatements() const override;
+    QStringList additionStatements() const override;
 
 private:
     struct Finisher {
@@ -63,8 +60,11 @@ private:
     ResultPtr exchange(const QByteArray& text, const std::vector<QByteArray>* values = nullptr,
                        const std::vector<bool>* nulls = nullptr);
     // Sends rows [first, end) as one pipeline and reads its answers.
-    void runPipeline(const PostgresDialect::Statement& statement, const std::vector<std::vector<BoundParameter>>& rows,
-                     size_t first, size_t end, bool prepare);
+    void runPipeline(const PostgresDialect::Statement& statement, const std::vector<ValueList>& rows, size_t first,
+                     size_t end, bool prepare);
+    // Reads a pipeline's answers up to its sync point; the last answer
+    // with rows is kept in last. Throws the first refusal.
+    void readPipeline(ResultPtr* last);
     void awaitAnswer();
     // Drops the connection after a lost or silent answer and throws.
     [[noreturn]] void giveUp(const QString& message);

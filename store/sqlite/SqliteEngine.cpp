@@ -80,22 +80,37 @@ ColumnType declaredType(sqlite3_stmt* statement, int column)
     return ColumnType::Other;
 }
 
-void bind(sqlite3* db, sqlite3_stmt* statement, const std::vector<BoundParameter>& parameters)
+// Binds exactly the values the statement names: a value it does not name,
+// a name given twice, or a parameter left without a value is an error, so
+// that a misspelt name never stores a NULL.
+void bind(sqlite3* db, sqlite3_stmt* statement, const ValueList& values)
 {
-    for (const BoundParameter& parameter : parameters) {
-        const QByteArray marker = ':' + parameter.name.toUtf8();
+    const int count = sqlite3_bind_parameter_count(statement);
+    std::vector<bool> given(size_t(count) + 1, false);
+    for (const BoundValue& bound : values) {
+        const QByteArray marker = ':' + bound.name.toUtf8();
         const int index = sqlite3_bind_parameter_index(statement, marker.constData());
         if (index == 0)
-            continue; // declared for another form of the statement
-        if (parameter.value.isNull()) {
+            throw DatabaseError(QStringLiteral("Az utasítás nem használja a(z) :%1 értéket.").arg(bound.name));
+        if (given[size_t(index)])
+            throw DatabaseError(QStringLiteral("A(z) :%1 érték kétszer szerepel.").arg(bound.name));
+        given[size_t(index)] = true;
+        if (bound.value.isNull()) {
             check(db, sqlite3_bind_null(statement, index));
-        } else if (parameter.type == ParamType::Text) {
-            const QString text = parameter.value.toString();
+        } else if (bound.type == ParamType::Text) {
+            const QString text = bound.value.toString();
             check(db, sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT));
-        } else if (parameter.type == ParamType::Byte) {
-            check(db, sqlite3_bind_int(statement, index, int(quint8(parameter.value.toUInt()))));
+        } else if (bound.type == ParamType::Byte) {
+            check(db, sqlite3_bind_int(statement, index, int(quint8(bound.value.toUInt()))));
         } else {
-            check(db, sqlite3_bind_int(statement, index, parameter.value.toInt()));
+            check(db, sqlite3_bind_int(statement, index, bound.value.toInt()));
+        }
+    }
+    for (int index = 1; index <= count; ++index) {
+        if (!given[size_t(index)]) {
+            const char* name = sqlite3_bind_parameter_name(statement, index);
+            throw DatabaseError(QStringLiteral("Az utasítás %1 paramétere nem kapott értéket.")
+                                    .arg(name ? QString::fromUtf8(name) : QString::number(index)));
         }
     }
 }
@@ -107,17 +122,18 @@ void SqliteEngine::Closer::operator()(sqlite3* db) const
     sqlite3_close_v2(db);
 }
 
-SqliteEngine::SqliteEngine(const QString& path, Mode mode)
+SqliteEngine::SqliteEngine(const QString& path, EngineMode mode)
+    : m_queue(path)
 {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == EngineMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     m_db.reset(db); // closed on every way out, also when the open failed
     check(db, rc);
     check(db, sqlite3_extended_result_codes(db, 1));
     check(db, sqlite3_busy_handler(db, &SqliteEngine::busyHandler, this));
     registerHungarianCollation(db);
-    if (mode == Mode::CreateNew)
+    if (mode == EngineMode::CreateNew)
         return;
     // SQLite opens lazily and falls back to read-only on a write-protected
     // file; touch the schema now so a foreign or refused file fails here.
@@ -165,25 +181,32 @@ sqlite3_stmt* SqliteEngine::prepared(const QByteArray& sql)
 }
 
 // Called by the engine while another program holds the lock a statement
-// needs; non-zero means: try again. The first call of a wait starts its
-// clock: the wait is bounded by the time it has taken, not by the number of
-// tries, so a busy machine whose sleeps run long still gives up on time.
-int SqliteEngine::busyHandler(void* engine, int attempt)
+// needs; non-zero means: try again. A wait is bounded by the time it has
+// taken, not by the number of tries, so a busy machine whose sleeps run long
+// still gives up on time; the wait for the writers' turn (begin) and for the
+// engine's lock after it share one clock. The steps are short: what is
+// waited for here is another program's commit or read, over in moments.
+int SqliteEngine::busyHandler(void* engine, int)
 {
     auto* self = static_cast<SqliteEngine*>(engine);
-    if (attempt == 0)
-        self->m_waitClock.start();
-    const qint64 left = self->m_busyTimeoutMs - self->m_waitClock.elapsed();
+    self->waitStarted();
+    const qint64 elapsed = self->m_waitClock.elapsed();
+    const qint64 left = self->m_busyTimeoutMs - elapsed;
     if (left <= 0)
         return 0;
-    if (!self->m_waiting) {
-        self->m_waiting = true;
-        if (self->m_waitHook)
-            self->m_waitHook(true);
-    }
-    constexpr qint64 stepMs = 10;
+    const qint64 stepMs = elapsed < 100 ? 1 : 5;
     QThread::msleep(std::min(stepMs, left));
     return 1;
+}
+
+void SqliteEngine::waitStarted()
+{
+    if (m_waiting)
+        return;
+    m_waiting = true;
+    m_waitClock.start();
+    if (m_waitHook)
+        m_waitHook(true);
 }
 
 void SqliteEngine::waitEnded()
@@ -195,7 +218,35 @@ void SqliteEngine::waitEnded()
         m_waitHook(false);
 }
 
-int SqliteEngine::run(const QString& text, const std::vector<BoundParameter>& parameters, StatementResult* result)
+void SqliteEngine::begin()
+{
+    const auto waitOver = qScopeGuard([this] { waitEnded(); });
+    if (!m_queue.enter(m_busyTimeoutMs, [this] { waitStarted(); }))
+        throw DatabaseError(QStringLiteral("database is locked"), DatabaseError::Cause::Locked);
+    try {
+        check(m_db.get(), sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr));
+    } catch (...) {
+        m_queue.leave();
+        throw;
+    }
+}
+
+void SqliteEngine::commit()
+{
+    // A commit that must wait for a reader and gives up leaves the
+    // transaction open: its owner rolls it back, and the turn ends there.
+    execute(QStringLiteral("COMMIT;"));
+    m_queue.leave();
+}
+
+void SqliteEngine::rollback()
+{
+    const auto turnOver = qScopeGuard([this] { m_queue.leave(); });
+    if (sqlite3_get_autocommit(m_db.get()) == 0)
+        execute(QStringLiteral("ROLLBACK;"));
+}
+
+int SqliteEngine::run(const QString& text, const ValueList& values, StatementResult* result)
 {
     sqlite3* db = m_db.get();
     const auto waitOver = qScopeGuard([this] { waitEnded(); });
@@ -205,7 +256,7 @@ int SqliteEngine::run(const QString& text, const std::vector<BoundParameter>& pa
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
     });
-    bind(db, statement, parameters);
+    bind(db, statement, values);
 
     if (result) {
         result->reset();
@@ -227,12 +278,28 @@ int SqliteEngine::run(const QString& text, const std::vector<BoundParameter>& pa
     return result ? 0 : sqlite3_changes(db);
 }
 
-void SqliteEngine::runEach(const QString& text, const std::vector<std::vector<BoundParameter>>& rows)
+void SqliteEngine::runEach(const QString& text, const std::vector<ValueList>& rows)
 {
     // The prepared statement is kept between the rows; the cost of a row is
     // its step, and inside a transaction no row waits for the disk.
-    for (const std::vector<BoundParameter>& row : rows)
+    for (const ValueList& row : rows)
         run(text, row, nullptr);
+}
+
+void SqliteEngine::runTogether(const std::vector<Step>& steps, StatementResult& result)
+{
+    begin();
+    auto takeBack = qScopeGuard([this] {
+        try {
+            rollback();
+        } catch (const DatabaseError&) {
+            // The engine has already taken back what it could not keep.
+        }
+    });
+    for (size_t i = 0; i < steps.size(); ++i)
+        run(steps[i].text, steps[i].values, i + 1 == steps.size() ? &result : nullptr);
+    commit();
+    takeBack.dismiss();
 }
 
 void SqliteEngine::execute(const QString& statement)
@@ -261,5 +328,14 @@ QStringList SqliteEngine::schemaStatements() const
         QStringLiteral("CREATE INDEX ix_helyszinek_telepules ON at_helyszinek (telepules_kod, deleted)"),
         QStringLiteral("CREATE INDEX ix_veradasok_honap ON at_veradasok (ev, honap)"),
         QStringLiteral("CREATE INDEX ix_veradasok_helyszin ON at_veradasok (helyszin_kod)"),
+    };
+}
+
+QStringList SqliteEngine::additionStatements() const
+{
+    return {
+        // The months of a county are found location by location.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_veradasok_helyszin_honap ON at_veradasok (helyszin_kod, ev, "
+                       "honap)"),
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/sqlite/WriterQueue.h"
 
 #include <QElapsedTimer>
 
@@ -15,27 +16,28 @@ struct sqlite3_stmt;
 // opens an existing file read-write and never creates one (the builder of
 // fresh files asks for that explicitly); it registers the Hungarian
 // collation the sorted text columns are declared with, keeps the rollback
-// journal, and waits a bounded time for another program's lock. Each
-// statement text is prepared once and kept for its next run.
+// journal, and waits a bounded time for another program's lock; the
+// program's writers take that lock in turn (WriterQueue). Each statement
+// text is prepared once and kept for its next run.
 class SqliteEngine final : public Engine {
 public:
-    enum class Mode { OpenExisting, CreateNew };
-
     // Throws DatabaseError when the file is missing (OpenExisting), not a
     // database, or cannot be written, and when its folder cannot be written
     // (the engine keeps its journal there, so every write would fail).
-    SqliteEngine(const QString& path, Mode mode);
+    SqliteEngine(const QString& path, EngineMode mode);
     ~SqliteEngine() override;
 
-    int run(const QString& text, const std::vector<BoundParameter>& parameters, StatementResult* result) override;
-    void runEach(const QString& text, const std::vector<std::vector<BoundParameter>>& rows) override;
+    int run(const QString& text, const ValueList& values, StatementResult* result) override;
+    void runEach(const QString& text, const std::vector<ValueList>& rows) override;
+    void runTogether(const std::vector<Step>& steps, StatementResult& result) override;
     void execute(const QString& statement) override;
-    void begin() override { execute(QStringLiteral("BEGIN IMMEDIATE;")); }
-    void commit() override { execute(QStringLiteral("COMMIT;")); }
-    void rollback() override { execute(QStringLiteral("ROLLBACK;")); }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
     void setBusyTimeout(int milliseconds) override { m_busyTimeoutMs = milliseconds; }
     void setWaitHook(WaitHook hook) override { m_waitHook = std::move(hook); }
     QStringList schemaStatements() const override;
+    QStringList additionStatements() const override;
 
 private:
     struct Closer {
@@ -46,6 +48,7 @@ private:
     };
     using Prepared = std::unique_ptr<sqlite3_stmt, Finalizer>;
     static int busyHandler(void* engine, int attempt);
+    void waitStarted();
     void waitEnded();
     // The prepared statement of a text, made on its first run.
     sqlite3_stmt* prepared(const QByteArray& sql);
@@ -56,4 +59,5 @@ private:
     WaitHook m_waitHook;
     bool m_waiting = false;
     QElapsedTimer m_waitClock; // since the current wait began
+    WriterQueue m_queue;
 };

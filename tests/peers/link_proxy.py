@@ -11,6 +11,9 @@ JSON line on standard output:
 
     cut    the next answer the server sends, on any link, is dropped and that
            link closed: the server did the work, the program never hears it
+    cut-commit
+           the same for the answer to the next COMMIT the program sends: the
+           server has committed, the program never hears it
     down   links made from now on are closed at once (the server unreachable)
     up     links are passed on again
     trips  {"trips": n}: the round trips since the last "trips" (a message
@@ -35,6 +38,7 @@ class State:
         self.target = target
         self.delay = delay
         self.cut = False
+        self.cut_commit = False
         self.down = False
         self.trips = 0
 
@@ -70,6 +74,10 @@ async def carry(reader, writer, state, link, from_client, other_writer):
                 break
             if from_client:
                 link.last_from_client = True
+                # A simple-query message ('Q') holding the commit.
+                if state.cut_commit and data[:1] == b"Q" and b"COMMIT" in data:
+                    state.cut_commit = False
+                    state.cut = True
             else:
                 if link.last_from_client:
                     state.trips += 1
@@ -117,6 +125,9 @@ async def commands(state):
         if word == "cut":
             state.cut = True
             answer = {"cut": True}
+        elif word == "cut-commit":
+            state.cut_commit = True
+            answer = {"cut-commit": True}
         elif word == "down":
             state.down = True
             answer = {"down": True}
