@@ -6,8 +6,13 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cctype>
+
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +66,51 @@ private:
     int m_error = 0;
 };
 
+// A new file's name beside the final one: ".<name>.<random>.uj".
+QByteArray newFileName(const QByteArray& name)
+{
+    return '.' + name.left(200) + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + ".uj";
+}
+
+bool isNewFileName(const char* entry)
+{
+    const QByteArray name(entry);
+    if (!name.startsWith('.') || !name.endsWith(".uj") || name.size() < 6)
+        return false;
+    const QByteArray rest = name.chopped(3);
+    const qsizetype dot = rest.lastIndexOf('.');
+    const QByteArray random = rest.mid(dot + 1);
+    return dot > 1 && !random.isEmpty() && random.size() <= 7
+        && std::all_of(random.cbegin(), random.cend(), [](char c) { return std::isdigit(uchar(c)) || std::islower(uchar(c)); });
+}
+
+// A program killed while it wrote an export leaves its new file behind; the
+// next export into the folder removes such files once they are old enough
+// that no export can still be writing them. Only regular files of that
+// name, looked at and removed without following a link.
+void removeStaleNewFiles(int folderFd)
+{
+    constexpr time_t staleAfterSeconds = 15 * 60;
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0)
+        return;
+    DIR* folder = ::fdopendir(listFd);
+    if (!folder) {
+        ::close(listFd);
+        return;
+    }
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isNewFileName(entry->d_name))
+            continue;
+        struct stat status { };
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+            && now - status.st_mtime > staleAfterSeconds)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(folder);
+}
+
 } // namespace
 
 struct ExportFile::Handles {
@@ -105,14 +155,14 @@ ExportFile::ExportFile(const QString& folder, const QString& fileName)
                                   .arg(folder));
         throw ExportError(QStringLiteral("A(z) %1 mappa nem nyitható meg: %2").arg(folder, reason(errno)));
     }
+    removeStaleNewFiles(h.folderFd);
     struct stat existing { };
     if (::fstatat(h.folderFd, h.name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode))
         throw ExportError(QStringLiteral("A(z) %1 helyén hivatkozás vagy más különleges fájl áll, ezért a program "
                                          "nem írja felül. Töröld vagy nevezd át, és próbáld újra.")
                               .arg(h.path()));
     for (int attempt = 0; h.fd < 0; ++attempt) {
-        h.newName =
-            '.' + h.name.left(200) + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + ".uj";
+        h.newName = newFileName(h.name);
         h.fd = ::openat(h.folderFd, h.newName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (h.fd < 0 && (errno != EEXIST || attempt > 8)) {
             const int error = errno;

@@ -4,6 +4,7 @@
 #include "app/DesktopViewer.h"
 #include "app/export/ExportPanel.h"
 #include "export/AdoXmlWriter.h"
+#include "export/ExportFile.h"
 #include "export/ExportNames.h"
 #include "export/MonthDispatch.h"
 #include "export/SmtpClient.h"
@@ -31,6 +32,8 @@
 
 #include <tuple>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -117,6 +120,7 @@ private slots:
     void failingComposerEndsTheSend();
     void exportWritesOnlyRegularFiles_data();
     void exportWritesOnlyRegularFiles();
+    void staleNewFilesOfAKilledExportAreRemoved();
     void fullDiskNamesTheFile_data();
     void fullDiskNamesTheFile();
     void failedMonthListLeavesAUsableToolbar();
@@ -822,6 +826,54 @@ void TestExport::exportWritesOnlyRegularFiles()
         QCOMPARE(program.messages.captions().last(), QStringLiteral("Exportálás"));
     if (planted != QLatin1String("the folder a link"))
         QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+}
+
+// A program killed while it wrote an export leaves its hidden new file
+// behind. The next export into that folder removes such files once no
+// export can still be writing them; nothing else is touched, and nothing
+// is removed or followed through a link.
+void TestExport::staleNewFilesOfAKilledExportAreRemoved()
+{
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("excel"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString victim = work.filePath(QStringLiteral("sajat.txt"));
+    QFile mine(victim);
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("sajat") == 5);
+    mine.close();
+    auto age = [&](const QString& name, int minutes) {
+        const timespec times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + name).constData(), times,
+                             AT_SYMLINK_NOFOLLOW),
+                 0);
+    };
+    auto plant = [&](const QString& name, int minutes) {
+        QFile file(folder + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) == 4096);
+        file.close();
+        age(name, minutes);
+    };
+    const QString killed = QStringLiteral(".Csongrád-Csanád Megye Szeptember havi véradásai (x).xls.1k3x9a.uj");
+    plant(killed, 60);
+    plant(QStringLiteral(".masik.xls.zz.uj"), 2); // another program may be writing it now
+    plant(QStringLiteral(".jegyzet.uj"), 60);      // not a name the export makes
+    plant(QStringLiteral("regi.xls"), 60);
+    QVERIFY(QFile::link(victim, folder + QStringLiteral("/.link.xls.ab.uj")));
+    age(QStringLiteral(".link.xls.ab.uj"), 60);
+    QVERIFY(QDir(folder).mkdir(QStringLiteral(".mappa.xls.ab.uj")));
+    age(QStringLiteral(".mappa.xls.ab.uj"), 60);
+
+    ExportFile file(folder, QStringLiteral("uj.xls"));
+    file.device().write("munkafüzet");
+    file.commit();
+
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({".jegyzet.uj", ".link.xls.ab.uj", ".mappa.xls.ab.uj", ".masik.xls.zz.uj", "regi.xls",
+                                "uj.xls"}));
+    QFile untouched(victim);
+    QVERIFY(untouched.open(QIODevice::ReadOnly));
+    QCOMPARE(untouched.readAll(), QByteArray("sajat"));
 }
 
 void TestExport::fullDiskNamesTheFile_data()

@@ -1,0 +1,2 @@
+// A store file that reaches the app layer through the source tree.
+#include "../app/Shell.h"
