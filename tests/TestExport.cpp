@@ -10,6 +10,7 @@
 #include "export/SmtpClient.h"
 #include "model/Base.h"
 #include "store/DataModule.h"
+#include "store/DatabaseError.h"
 #include "store/ExportTable.h"
 #include "support/Fixture.h"
 #include "support/PythonPeer.h"
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
+#include <QMutex>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <thread>
 #include <tuple>
 
 #include <ctime>
@@ -103,6 +106,7 @@ private slots:
     void monthsFollowThePlaceholder();
     void exportTableContentAndOrder();
     void twoProgramsExportTheirOwnMonths();
+    void exportsAtTheSameMomentReadTheirOwnRows();
     void failedExportLeavesTheTableAsItWas();
     void workbookIsSavedAndShown();
     void viewerMissingNamesTheFile();
@@ -245,6 +249,50 @@ void TestExport::twoProgramsExportTheirOwnMonths()
              QStringList{"2020.10.01 07:00-09:00 " + county + " 6900 Makó Városháza Széchenyi tér 22."});
     QVERIFY(first.messages.boxes.isEmpty());
     QVERIFY(second.messages.boxes.isEmpty());
+}
+
+// Two programs exporting different months at the same moment, over and
+// over: each reads back exactly the rows it laid into the export table,
+// also on the file, where the table is shared and the other's whole
+// delete-and-insert could otherwise land between writing and reading.
+void TestExport::exportsAtTheSameMomentReadTheirOwnRows()
+{
+    ExportFixture fixture;
+    for (int day = 1; day <= 20; ++day) {
+        const QByteArray dd = QByteArray::number(day).rightJustified(2, '0');
+        fixture.addDonation("2020", "09", dd.constData(), "08:00", "12:30", 1);
+        fixture.addDonation("2020", "10", dd.constData(), "07:00", "09:00", 2);
+    }
+    const QString target = fixture.folder.databasePath();
+    QStringList failures;
+    QMutex failuresLock;
+    auto program = [&](int month) {
+        try {
+            DataModule dm;
+            dm.datacore.open(target);
+            for (int round = 0; round < 150; ++round) {
+                const int count = BuildExportTable(dm.datacore, dm.aq_toExcel, 6, QStringLiteral("Csongrád"), 2020,
+                                                   month);
+                const QString prefix = QStringLiteral("2020.%1.").arg(month, 2, 10, QChar(u'0'));
+                bool own = count == 20 && dm.aq_toExcel.rowCount() == 20;
+                for (int r = 0; own && r < dm.aq_toExcel.rowCount(); ++r)
+                    own = dm.aq_toExcel.text(r, u"DÁTUM").startsWith(prefix);
+                if (!own) {
+                    const QMutexLocker locked(&failuresLock);
+                    failures << QStringLiteral("month %1, round %2: %3 rows").arg(month).arg(round).arg(count);
+                    return;
+                }
+            }
+        } catch (const DatabaseError& error) {
+            const QMutexLocker locked(&failuresLock);
+            failures << error.message();
+        }
+    };
+    std::thread september(program, 9);
+    std::thread october(program, 10);
+    september.join();
+    october.join();
+    QCOMPARE(failures, QStringList());
 }
 
 // A row the engine refuses halfway through the month: the action ends with

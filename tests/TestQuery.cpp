@@ -17,17 +17,20 @@
 #include "support/Fixture.h"
 
 #include "model/Records.h"
+#include "model/SortTable.h"
 #include "store/DonationStore.h"
 #include "store/LocationStore.h"
 #include "store/SettingsStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <thread>
 
 #include <sys/stat.h>
@@ -52,6 +55,9 @@ private slots:
     void halfSurrogatesAreStoredAsReplacements();
     void lockWaitIsBoundedAndReported();
     void twoConnectionsInsertingAtOnceLoseNothing();
+    void threeWritersTakeTheirTurns();
+    void writersQueueUsesOnlyARegularFile_data();
+    void writersQueueUsesOnlyARegularFile();
     void failedLockWaitLeavesTheSessionUsable();
     void batchStopsAtItsFirstRefusal();
 
@@ -277,6 +283,92 @@ void TestQuery::twoConnectionsInsertingAtOnceLoseNothing()
         QCOMPARE(m_folder->scalar(QStringLiteral("SELECT count(DISTINCT id) FROM %1").arg(table)),
                  QString::number(2 * perProgram));
     }
+}
+
+// Three programs saving appointments without a pause, each reading its
+// list again after every save as the panel does: the write lock goes round
+// in the order the saves asked for it, so no save is passed by more than a
+// turn or so of each other program, and none waits out its time.
+void TestQuery::threeWritersTakeTheirTurns()
+{
+    constexpr int writers = 3;
+    constexpr int savesEach = 300;
+    m_folder->chooseCounty(6);
+    const int location = m_folder->addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
+    const QString target = m_folder->databasePath();
+    QStringList failures;
+    QMutex failuresLock;
+    qint64 longestWaitMs = 0;
+    std::atomic<int> commits{0};
+    int mostPassedBy = 0;
+    auto program = [&](int which) {
+        try {
+            DataModule dm;
+            dm.datacore.setBusyTimeout(5000);
+            dm.datacore.open(target);
+            const SortTable sort(donationSortStart());
+            for (int i = 0; i < savesEach; ++i) {
+                Donation donation;
+                donation.SetValues(QStringLiteral("2027"), QStringLiteral("0%1").arg(which + 1),
+                                   QStringLiteral("%1").arg(1 + i % 28, 2, 10, QChar(u'0')), QStringLiteral("08:00"),
+                                   QStringLiteral("12:00"), location);
+                QElapsedTimer clock;
+                clock.start();
+                const int before = commits.load();
+                SaveDonation(dm.aq_veradasok, donation, EditModes::New);
+                const int passedBy = commits.fetch_add(1) - before;
+                const QMutexLocker locked(&failuresLock);
+                longestWaitMs = std::max(longestWaitMs, clock.elapsed());
+                mostPassedBy = std::max(mostPassedBy, passedBy);
+                LoadDonationList(dm.aq_veradasok, 6, 2027, which + 1, sort);
+            }
+        } catch (const DatabaseError& error) {
+            const QMutexLocker locked(&failuresLock);
+            failures << QStringLiteral("program %1: %2").arg(which).arg(error.message());
+        }
+    };
+    std::vector<std::thread> running;
+    for (int which = 0; which < writers; ++which)
+        running.emplace_back(program, which);
+    for (std::thread& thread : running)
+        thread.join();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM at_veradasok"), QString::number(writers * savesEach));
+    qInfo("longest save: %lld ms, passed by %d saves", longestWaitMs, mostPassedBy);
+    // One turn of each other program, and as many counted late.
+    QVERIFY2(mostPassedBy <= 3 * (writers - 1), qPrintable(QString::number(mostPassedBy)));
+}
+
+void TestQuery::writersQueueUsesOnlyARegularFile_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a link to the user's file") << "link";
+    QTest::newRow("a FIFO") << "fifo";
+}
+
+// Something planted where the writers keep their queue is never written
+// through nor waited on: the writes go on under the engine's own lock.
+void TestQuery::writersQueueUsesOnlyARegularFile()
+{
+    if (DatabaseFolder::onServer())
+        QSKIP("files only");
+    QFETCH(QString, planted);
+    const QString queue = m_folder->databasePath() + QStringLiteral("-kelmir");
+    const QString victim = m_folder->path() + QStringLiteral("/sajat.txt");
+    QFile mine(victim);
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("sajat") == 5);
+    mine.close();
+    if (planted == QLatin1String("link"))
+        QVERIFY(QFile::link(victim, queue));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(queue).constData(), 0600), 0);
+    Location location;
+    location.SetValues(0, 1, QStringLiteral("Fő utca 1."), QStringLiteral("Iskola"));
+    QCOMPARE(SaveLocation(m_dm->aq_helyszinek, location, EditModes::New), WriteResult::Written);
+    QCOMPARE(m_folder->scalar("SELECT count(*) FROM at_helyszinek"), QStringLiteral("1"));
+    QFile untouched(victim);
+    QVERIFY(untouched.open(QIODevice::ReadOnly));
+    QCOMPARE(untouched.readAll(), QByteArray("sajat"));
 }
 
 // The server ends the program's session (a restart, an administrator): the

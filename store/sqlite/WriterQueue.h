@@ -6,13 +6,18 @@
 #include <functional>
 
 // The turn in which the program's writers of one database file take its
-// write lock. The engine's own lock has no queue: a waiting program polls
-// it, and while others keep writing, the one that has just committed is
-// the likeliest to win again, so a waiter can lose every round for seconds.
-// Here each write transaction first takes a kernel lock on a small file
-// beside the database (<file>-kelmir, private to its owner); a program
-// blocked on it is woken the moment the holder lets go, before the holder
-// can come round again.
+// write lock, first come, first served. The engine's own lock has no queue:
+// a waiting program polls it, and while others keep writing, the one that
+// has just committed is the likeliest to win again, so a waiter can lose
+// every round for seconds.
+//
+// The queue lives in a small file beside the database (<file>-kelmir,
+// private to its owner) and in the kernel's locks on it: a writer draws a
+// ticket (a counter in the file), holds the lock on its ticket's byte for
+// as long as its turn lasts, and waits for the lock on the byte of the
+// ticket before its own. Whoever comes later draws a later ticket, however
+// the processes are scheduled; a writer that is killed lets go of its byte
+// with its last descriptor, and the next goes on.
 //
 // Where the file cannot be used (a folder that will not take it, something
 // planted at its name) the writers do without a turn: the engine's own lock
@@ -26,7 +31,8 @@ public:
 
     // Waits for this writer's turn, at most timeoutMs; waitStarted is
     // called once when the turn is not free at once. False when the time
-    // ran out (another program holds it that long).
+    // ran out (a writer before this one holds its turn that long); the
+    // writers after it still wait for the ones before it.
     bool enter(int timeoutMs, const std::function<void()>& waitStarted);
     // Ends this writer's turn; the next waiter takes it.
     void leave();
@@ -35,5 +41,5 @@ private:
     int openLockFile() const;
 
     QByteArray m_path;
-    int m_held = -1; // the descriptor holding the turn
+    int m_held = -1; // the descriptor holding this writer's ticket
 };
