@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     };
     programRun(); // the statement text exists once the program has run it
     // The same text the program sends, with its parameters written in.
-    const QByteArray sql = dm.aq_veradasok.text()
+    const QByteArray sql = QString(dm.aq_veradasok.text())
                                .replace(QStringLiteral(":vev"), QStringLiteral("'2016'"))
                                .replace(QStringLiteral(":vhonap"), QStringLiteral("'05'"))
                                .replace(QStringLiteral(":vmegye_kod"), QString::number(county))

@@ -1,8 +1,10 @@
 // Building the export table of a 100-, 1,000- and 3,000-row month: the
 // program's BuildExportTable against the engine doing the same work alone,
-// one INSERT ... SELECT of the month's rows after the table is emptied, on
-// the file (SQLite in this process, the same file) and on a server (psql on
-// the same link; its figure is its own \timing). Rounds alternated, medians.
+// one INSERT ... SELECT of the month's rows after the table is emptied and
+// the rows read back, in one transaction, on the file (SQLite in this
+// process, the same file) and on a server (psql on the same link, the
+// statements sent as one; its figure is its own \timing). Rounds
+// alternated, medians.
 //
 //   bench-export FILE SOCKET DATABASE
 //
@@ -41,28 +43,28 @@ void arrange(const QString& target)
 {
     Connection connection;
     connection.open(target);
-    const StatementResult settlements =
+    const Rows settlements =
         connection.select(QStringLiteral("SELECT id FROM at_telepulesek WHERE megye_kod=4 ORDER BY id;"));
     Transaction transaction(connection);
-    std::vector<std::vector<BoundParameter>> rows;
+    std::vector<ValueList> rows;
     for (int i = 0; i < 300; ++i)
-        rows.push_back(boundParameters({{"vkod", qint32(settlements.value((i * 7919) % settlements.rows, 0).toInt())},
-                                        {"vcim", QStringLiteral("Kossuth Lajos utca %1.").arg(i % 97)},
-                                        {"vhelyszin", QStringLiteral("Művelődési Ház %1").arg(i)}}));
+        rows.push_back(valueList({{"vkod", settlements.integer((i * 7919) % settlements.rowCount(), u"id")},
+                                   {"vcim", QStringLiteral("Kossuth Lajos utca %1.").arg(i % 97)},
+                                   {"vhelyszin", QStringLiteral("Művelődési Ház %1").arg(i)}}));
     connection.runEach(QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) VALUES (0, "
                                       ":vkod, :vcim, :vhelyszin);"),
                        rows);
     const int firstLocation =
-        connection.select(QStringLiteral("SELECT min(id) AS n FROM at_helyszinek;")).value(0, 0).toInt();
+        connection.select(QStringLiteral("SELECT min(id) AS n FROM at_helyszinek;")).integer(0, u"n");
     rows.clear();
     for (const MonthSize& size : sizes) {
         for (int i = 0; i < size.rows; ++i) {
             auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0')); };
-            rows.push_back(boundParameters({{"vhonap", two(size.month)},
-                                            {"vnap", two(1 + i % 28)},
-                                            {"vkezdes", two(7 + i % 10) + u':' + two(i * 7 % 60)},
-                                            {"vbefejezes", two(12 + i % 6) + QStringLiteral(":00")},
-                                            {"vkod", qint32(firstLocation + i % 300)}}));
+            rows.push_back(valueList({{"vhonap", two(size.month)},
+                                      {"vnap", two(1 + i % 28)},
+                                      {"vkezdes", two(7 + i % 10) + u':' + two(i * 7 % 60)},
+                                      {"vbefejezes", two(12 + i % 6) + QStringLiteral(":00")},
+                                      {"vkod", qint32(firstLocation + i % 300)}}));
         }
     }
     connection.runEach(QStringLiteral("INSERT INTO at_veradasok (ev, honap, nap, kezdes, befejezes, helyszin_kod) "
@@ -88,10 +90,15 @@ QByteArray insertSelect(int month)
         .toUtf8();
 }
 
+// The rows as the writers read them.
+const QByteArray readBack = "SELECT datum AS \"DÁTUM\", idopont AS \"IDŐPONT\", megye AS \"MEGYE\", irsz AS \"IRSZ\", "
+                            "varos AS \"TELEPÜLÉS\", helyszin AS \"HELYSZÍN (intézmény neve)\", cim AS \"Cím\" "
+                            "FROM at_toExcel ORDER BY rowid;";
+
 void report(const char* where, const MonthSize& size, double program, double engine, const char* peer)
 {
     std::printf("export table, %d rows, %s\n", size.rows, where);
-    std::printf("  program (BuildExportTable):            %9.1f ms median of %d\n", program / 1000, size.rounds);
+    std::printf("  program (BuildExportTable):             %9.1f ms median of %d\n", program / 1000, size.rounds);
     std::printf("  %-38s %9.1f ms median of %d\n", peer, engine / 1000, size.rounds);
     std::printf("  ratio program/engine: %.2f\n", program / engine);
 }
@@ -145,9 +152,12 @@ int main(int argc, char** argv)
         const auto onFile = compare(
             "on the file", file,
             [engine](int month) {
-                const QByteArray sql = "BEGIN IMMEDIATE; DELETE FROM at_toExcel; " + insertSelect(month) + " COMMIT;";
+                const QByteArray sql = "BEGIN IMMEDIATE; DELETE FROM at_toExcel; " + insertSelect(month);
                 return bench::medianMicros(1, [&] {
                     if (sqlite3_exec(engine, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                        throw std::runtime_error(sqlite3_errmsg(engine));
+                    bench::stepWithEngine(engine, readBack);
+                    if (sqlite3_exec(engine, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
                         throw std::runtime_error(sqlite3_errmsg(engine));
                 });
             },
@@ -161,7 +171,10 @@ int main(int argc, char** argv)
                  "TEXT, megye TEXT, irsz INTEGER, varos TEXT, helyszin TEXT, cim TEXT);");
         const auto onServer = compare(
             "on the server over a 20 ms link", uri,
-            [&psql](int month) { return psql.run("DELETE FROM at_toExcel\\; " + insertSelect(month)); },
+            [&psql](int month) {
+                return psql.run("BEGIN\\; DELETE FROM at_toExcel\\; " + insertSelect(month).chopped(1) + "\\; "
+                                + readBack.chopped(1) + "\\; COMMIT;");
+            },
             "psql alone (one INSERT ... SELECT):");
         std::printf("on the server, 1,000 rows against 100: %.2fx the time\n", onServer[1] / onServer[0]);
         std::printf("targets: file 3,000 rows %.0f ms (within 1,000); server 1,000 rows %.0f ms (within 600)\n",

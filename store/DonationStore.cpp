@@ -60,28 +60,7 @@ Choices LoadLocationChoices(Connection& connection, quint8 county)
 
 QList<MonthEntry> LoadMonthChoices(Connection& connection, quint8 county)
 {
-    // The months that hold any appointment are found by stepping through
-    // the month index, one look-up a month (never reading a month's rows);
-    // each is kept when one of the county's locations has an appointment
-    // in it. The cost follows the number of months, not the number of
-    // appointments of the years.
-    const Rows rows = connection.select(
-        Sql::lines({"WITH RECURSIVE honapok(ev, honap) AS (",
-                    "SELECT (SELECT ev FROM at_veradasok ORDER BY ev, honap LIMIT 1), "
-                    "(SELECT honap FROM at_veradasok ORDER BY ev, honap LIMIT 1)",
-                    "UNION ALL",
-                    "SELECT (SELECT v.ev FROM at_veradasok v WHERE (v.ev, v.honap) > (m.ev, m.honap) "
-                    "ORDER BY v.ev, v.honap LIMIT 1), "
-                    "(SELECT v.honap FROM at_veradasok v WHERE (v.ev, v.honap) > (m.ev, m.honap) "
-                    "ORDER BY v.ev, v.honap LIMIT 1)",
-                    "FROM honapok m WHERE m.ev IS NOT NULL)",
-                    "SELECT honapok.ev, honapok.honap FROM honapok",
-                    "WHERE honapok.ev IS NOT NULL AND EXISTS (SELECT 1 FROM at_telepulesek CROSS JOIN at_helyszinek "
-                    "CROSS JOIN at_veradasok",
-                    "WHERE at_telepulesek.megye_kod=:vmegye_kod AND at_helyszinek.telepules_kod=at_telepulesek.id "
-                    "AND at_veradasok.helyszin_kod=at_helyszinek.id AND at_veradasok.ev=honapok.ev AND "
-                    "at_veradasok.honap=honapok.honap)",
-                    "ORDER BY honapok.ev, honapok.honap;"}),
+    const Rows rows = connection.select(Sql::countyMonths(),
         {{"vmegye_kod", qint32(county)}});
     QList<MonthEntry> months;
     for (const Rows::Row& row : rows)

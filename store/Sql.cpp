@@ -28,4 +28,32 @@ QString insertDonation()
                   "VALUES (:vev, :vhonap, :vnap, :vkezdes, :vbefejezes, :vhelyszin_kod);"});
 }
 
+QString countyMonths()
+{
+    // The months that hold any appointment are found by stepping through
+    // the month index, a few look-ups a month (the next month of the same
+    // year, else the first of the next year), never reading a month's rows;
+    // each is kept when one of the county's locations has an appointment
+    // in it. The cost follows the number of months, not the number of
+    // appointments of the years.
+    return lines(
+        {"WITH RECURSIVE honapok(ev, honap) AS (",
+         "SELECT (SELECT ev FROM at_veradasok ORDER BY ev, honap LIMIT 1), "
+         "(SELECT honap FROM at_veradasok ORDER BY ev, honap LIMIT 1)",
+         "UNION ALL",
+         "SELECT CASE WHEN EXISTS (SELECT 1 FROM at_veradasok v WHERE v.ev = m.ev AND v.honap > m.honap) THEN m.ev "
+         "ELSE (SELECT v.ev FROM at_veradasok v WHERE v.ev > m.ev ORDER BY v.ev LIMIT 1) END, "
+         "COALESCE((SELECT v.honap FROM at_veradasok v WHERE v.ev = m.ev AND v.honap > m.honap ORDER BY v.honap "
+         "LIMIT 1), (SELECT v.honap FROM at_veradasok v WHERE v.ev = (SELECT w.ev FROM at_veradasok w WHERE w.ev > "
+         "m.ev ORDER BY w.ev LIMIT 1) ORDER BY v.honap LIMIT 1))",
+         "FROM honapok m WHERE m.ev IS NOT NULL)",
+         "SELECT honapok.ev, honapok.honap FROM honapok",
+         "WHERE honapok.ev IS NOT NULL AND EXISTS (SELECT 1 FROM at_telepulesek CROSS JOIN at_helyszinek "
+         "CROSS JOIN at_veradasok",
+         "WHERE at_telepulesek.megye_kod=:vmegye_kod AND at_helyszinek.telepules_kod=at_telepulesek.id "
+         "AND at_veradasok.helyszin_kod=at_helyszinek.id AND at_veradasok.ev=honapok.ev AND "
+         "at_veradasok.honap=honapok.honap)",
+         "ORDER BY honapok.ev, honapok.honap;"});
+}
+
 } // namespace Sql

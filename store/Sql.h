@@ -20,6 +20,10 @@ QString liveLocationsOf(quint8 county);
 // :vhelyszin_kod (the editor's save and the copy of a month).
 QString insertDonation();
 
+// The months that hold an appointment of the county (:vmegye_kod), as
+// ev and honap, in chronological order.
+QString countyMonths();
+
 // An appointment with its location and settlement, and the appointments of
 // one month (:vev, :vhonap) in one county (:vmegye_kod).
 constexpr const char* donationsFrom = "FROM (at_veradasok INNER JOIN at_helyszinek ON at_veradasok.helyszin_kod = "
