@@ -41,22 +41,11 @@
 
 namespace {
 
-class ExportFixture {
+// The county's four locations (CountyFixture), and 5 Szeged (6721) Kórház,
+// a second location in Szeged.
+class ExportFixture : public CountyFixture {
 public:
-    ExportFixture()
-    {
-        folder.chooseCounty(6);
-        // 1 Szeged Egyetem, 2 Makó Városháza, 3 Szeged (6721) Kórház, 4 withdrawn Algyő Faluház
-        folder.addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
-        folder.addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza");
-        folder.addLocation("Szeged", 6721, "Ady tér 10.", "Kórház");
-        folder.addLocation("Algyő", 6750, "Kastélykert u. 40.", "Faluház", 1);
-    }
-    void addDonation(const char* ev, const char* honap, const char* nap, const char* kezdes, const char* befejezes,
-                     int location) const
-    {
-        folder.addDonation(ev, honap, nap, kezdes, befejezes, location);
-    }
+    ExportFixture() { folder.addLocation("Szeged", 6721, "Ady tér 10.", "Kórház"); }
     // The program's at_toExcel as "datum idopont megye irsz varos helyszin
     // cim" lines, in stored order (read on its own connection: on a server
     // the table is the connection's own).
@@ -72,7 +61,6 @@ public:
     }
     QStringList excelFiles() const { return QDir(folder.path() + QStringLiteral("/excel")).entryList(QDir::Files); }
     QStringList xmlFiles() const { return QDir(folder.path() + QStringLiteral("/xml")).entryList(QDir::Files); }
-    DatabaseFolder folder;
 };
 
 struct ExportView {
@@ -135,8 +123,7 @@ private slots:
 void TestExport::gateRefusesWithoutCounty()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.messages.clear();
     ExportView view{program};
     view.open();
@@ -154,8 +141,7 @@ void TestExport::monthsFollowThePlaceholder()
     ExportFixture fixture;
     fixture.addDonation("2021", "01", "10", "08:00", "12:00", 1);
     fixture.addDonation("2020", "09", "05", "08:00", "12:00", 4); // only at a withdrawn location: still listed
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ExportView view{program};
     view.open();
     QWidget* panel = program.find<QWidget>("pnlExport");
@@ -189,12 +175,11 @@ void TestExport::exportTableContentAndOrder()
     ExportFixture fixture;
     fixture.addDonation("2020", "09", "10", "08:00", "12:00", 1);
     fixture.addDonation("2020", "09", "09", "10:30", "12:00", 2);
-    fixture.addDonation("2020", "09", "10", "08:00", "11:00", 3); // same day and start: Szeged Ady before Dugonics
+    fixture.addDonation("2020", "09", "10", "08:00", "11:00", 5); // same day and start: Szeged Ady before Dugonics
     fixture.addDonation("2020", "09", "09", "08:00", "09:00", 4); // withdrawn location, still exported
     fixture.addDonation("2020", "09", "10", "07:00", "09:00", 2);
     fixture.addDonation("2020", "10", "01", "07:00", "09:00", 2);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ExportView view{program};
     view.open();
     view.choose(1);
@@ -230,10 +215,8 @@ void TestExport::twoProgramsExportTheirOwnMonths()
     ExportFixture fixture;
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     fixture.addDonation("2020", "10", "01", "07:00", "09:00", 2);
-    RunningProgram first;
-    RunningProgram second;
-    QVERIFY(first.start());
-    QVERIFY(second.start());
+    START_PROGRAM(first);
+    START_PROGRAM(second);
     ExportView mine{first};
     ExportView theirs{second};
     mine.open();
@@ -303,8 +286,7 @@ void TestExport::failedExportLeavesTheTableAsItWas()
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     fixture.addDonation("2020", "10", "01", "07:00", "09:00", 1);
     fixture.addDonation("2020", "10", "02", "07:00", "09:00", 2);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ExportView view{program};
     view.open();
     view.choose(1);
@@ -364,7 +346,7 @@ void TestExport::workbookIsSavedAndShown()
     QCOMPARE(first[3].toObject()["value"].toDouble(), 6720.0);
 
     // Again within the same second: the file of that name is replaced.
-    fixture.addDonation("2020", "09", "07", "09:00", "13:00", 3);
+    fixture.addDonation("2020", "09", "07", "09:00", "13:00", 5);
     view.choose(1);
     view.excel();
     QCOMPARE(fixture.excelFiles(), QStringList{expectedName});
@@ -430,8 +412,7 @@ void TestExport::unwritableFolderRecovers()
     QFile blocker(QDir(fixture.folder.path()).filePath("excel"));
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ExportView view{program};
     view.open();
     view.choose(1);
@@ -457,8 +438,7 @@ void TestExport::sendReachesTheServer()
     PeerServer server;
     QVERIFY(
         server.start(peerScript("smtp_server.py"), {fixture.folder.path() + "/certs", "veradas@example.hu", "jelszo"}));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     SmtpSettings& mail = program.window->context().mail;
     mail.host = QStringLiteral("127.0.0.1");
     mail.port = server.port();
@@ -506,8 +486,7 @@ void TestExport::noServerShowsThreeBoxes()
 {
     ExportFixture fixture;
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     SmtpSettings& mail = program.window->context().mail;
     mail.host = QStringLiteral("127.0.0.1");
     mail.port = 1; // nothing listens there
@@ -532,8 +511,7 @@ void TestExport::unsafeRecipientIsRefusedBeforeConnecting()
     ExportFixture fixture;
     fixture.folder.exec(QStringLiteral("UPDATE at_settings SET cel='cel@example.hu\r\nRCPT TO:<x@evil.example>'"));
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->context().mail.host = QStringLiteral("127.0.0.1");
     program.window->context().mail.port = 1;
     ExportView view{program};
@@ -547,8 +525,7 @@ void TestExport::unsafeRecipientIsRefusedBeforeConnecting()
 
     // An address that is not plain ASCII is refused the same way.
     fixture.folder.exec(QStringLiteral("UPDATE at_settings SET cel='józsef@példa.hu'"));
-    RunningProgram second;
-    QVERIFY(second.start());
+    START_PROGRAM(second);
     second.window->context().mail.port = 1;
     ExportView again{second};
     again.open();
@@ -617,6 +594,7 @@ void TestExport::sendAgainstScriptedServers_data()
 
 void TestExport::sendAgainstScriptedServers()
 {
+    SLOW_CASE();
     QFETCH(QString, scenario);
     QFETCH(QStringList, commands);
     QFETCH(QStringList, captions);
@@ -626,16 +604,17 @@ void TestExport::sendAgainstScriptedServers()
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     PeerServer server;
     QVERIFY(server.start(peerScript("scripted_smtp.py"), {fixture.folder.path() + "/certs", scenario}));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     SmtpSettings& mail = program.window->context().mail;
     mail.host = QStringLiteral("127.0.0.1");
     mail.port = server.port();
     mail.user = QStringLiteral("veradas@example.hu");
     mail.password = QStringLiteral("jelszo");
     mail.caFile = server.caFile();
-    mail.replyTimeoutMs = 1500;
-    mail.acceptanceTimeoutMs = 4000;
+    // Short waits: the scripted server's "slow" acceptance (1 s) comes after
+    // a reply's wait and within the acceptance's.
+    mail.replyTimeoutMs = 500;
+    mail.acceptanceTimeoutMs = 1800;
     ExportView view{program};
     view.open();
     view.choose(1);
@@ -686,8 +665,7 @@ void TestExport::attachmentKeepsEveryCharacter()
 
     PeerServer server;
     QVERIFY(server.start(peerScript("scripted_smtp.py"), {fixture.folder.path() + "/certs", "neither"}));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->context().mail.host = QStringLiteral("127.0.0.1");
     program.window->context().mail.port = server.port();
     ExportView view{program};
@@ -713,8 +691,7 @@ void TestExport::attachmentKeepsEveryCharacter()
 void TestExport::emptyMonthStillTypesThePostcode()
 {
     ExportFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     QCOMPARE(BuildExportTable(program.dm->datacore, program.dm->aq_toExcel, 6, QStringLiteral("Csongrád"), 2020, 9),
              0); // a month without appointments
     const QString path = fixture.folder.path() + "/empty.xml";
@@ -733,8 +710,7 @@ void TestExport::closingDuringASendClosesAfterIt()
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     PeerServer server;
     QVERIFY(server.start(peerScript("scripted_smtp.py"), {fixture.folder.path() + "/certs", "silent"}));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     SmtpSettings& mail = program.window->context().mail;
     mail.host = QStringLiteral("127.0.0.1");
     mail.port = server.port();
@@ -763,8 +739,7 @@ void TestExport::failingComposerEndsTheSend()
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     PeerServer server;
     QVERIFY(server.start(peerScript("scripted_smtp.py"), {fixture.folder.path() + "/certs", "neither"}));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     SmtpSettings& mail = program.window->context().mail;
     mail.host = QStringLiteral("127.0.0.1");
     mail.port = server.port();
@@ -808,8 +783,7 @@ void TestExport::exportWritesOnlyRegularFiles()
     QFETCH(QString, planted);
     ExportFixture fixture;
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->context().mail.host = QStringLiteral("127.0.0.1");
     program.window->context().mail.port = 1; // nothing listens: only the file matters here
     const QString county = program.window->base().CurrentSettings.Megye;
@@ -954,8 +928,7 @@ void TestExport::fullDiskNamesTheFile()
         while (filler.write(block) == block.size() && filler.flush()) { }
     }
     QFile::resize(folder + QStringLiteral("/kitoltes"), QFileInfo(folder + QStringLiteral("/kitoltes")).size() - 2048);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->context().mail.host = QStringLiteral("127.0.0.1");
     program.window->context().mail.port = 1;
     ExportView view{program};
@@ -980,8 +953,7 @@ void TestExport::failedMonthListLeavesAUsableToolbar()
     ExportFixture fixture;
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     fixture.folder.exec("ALTER TABLE at_veradasok RENAME COLUMN honap TO ho"); // the month query fails
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ExportView view{program};
     view.open();
     QCOMPARE(program.messages.captions(), QStringList{"Kelmir"});

@@ -143,10 +143,8 @@ void TestLocations::twoProgramsSeeEachOthersLocations()
 {
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
-    RunningProgram first;
-    RunningProgram second;
-    QVERIFY(first.start());
-    QVERIFY(second.start());
+    START_PROGRAM(first);
+    START_PROGRAM(second);
     LocationsView mine{first};
     LocationsView theirs{second};
     theirs.open();
@@ -167,8 +165,7 @@ void TestLocations::twoProgramsSeeEachOthersLocations()
 void TestLocations::gateRefusesWithoutCounty()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.messages.clear();
     LocationsView panel{program};
     panel.open();
@@ -190,8 +187,7 @@ void TestLocations::openingShowsLiveLocationsOfTheCounty()
     fixture.add({"Szeged", 6720, "Régi u. 1.", "Visszavont"}, 1);
     fixture.folder.exec("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) "
                         "SELECT 0, id, 'Más megye', 'Máshol' FROM at_telepulesek WHERE megye_kod=7 LIMIT 1");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QWidget* widget = program.find<QWidget>("pnlHelyszinek");
@@ -243,8 +239,7 @@ void TestLocations::settlementChoicesInHungarianOrder()
     fixture.folder.exec("INSERT INTO at_telepulesek (id, megye_kod, telepules, irsz) VALUES "
                         "(9001, 6, 'Csepel', 1210), (9002, 6, 'Baja', 6500), (9003, 6, 'Ág', 7381), "
                         "(9004, 6, 'Cukor', 1000), (9005, 6, 'Ács', 2941)");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QComboBox* combo = panel.settlements();
@@ -267,8 +262,7 @@ void TestLocations::settlementChoicesInHungarianOrder()
 void TestLocations::dropDownShowsAtMostItsRows()
 {
     LocationsFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.click("btnNewHelyszin");
@@ -332,8 +326,7 @@ void TestLocations::saveChecks()
     QFETCH(QString, addressAfter);
     QFETCH(QString, nameAfter);
     LocationsFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.click("btnNewHelyszin");
@@ -357,8 +350,7 @@ void TestLocations::saveChecks()
 void TestLocations::keyboardOnlyEntryAndTidying()
 {
     LocationsFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QCOMPARE(QApplication::focusWidget(), panel.grid());
@@ -395,8 +387,7 @@ void TestLocations::keyboardOnlyEntryAndTidying()
 void TestLocations::bad_input_is_stored_as_typed()
 {
     LocationsFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     const QStringList texts = {"O'Brien \"Kis\" köz 1.", "100% _a_ ; DROP TABLE at_helyszinek; --",
@@ -419,8 +410,7 @@ void TestLocations::editThenNextSaveInserts()
     LocationsFixture fixture;
     for (const Place& place : fivePlaces)
         fixture.add(place);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.doubleClickRow(1); // Makó
@@ -451,8 +441,7 @@ void TestLocations::escapeAbandonsTheEntry()
 {
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     const QList<QWidget*> controls = {panel.settlements(), panel.address(), panel.name(),
@@ -484,8 +473,7 @@ void TestLocations::doubleClickNeedsAChosenLocation()
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
     fixture.add(fivePlaces[1]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     // Below the last row, and on a row right after opening with nothing chosen via the header.
@@ -510,8 +498,7 @@ void TestLocations::deleteIsDisabledWhileEditing()
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
     fixture.add(fivePlaces[1]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     for (const bool doubleClick : {false, true}) {
@@ -535,8 +522,7 @@ void TestLocations::withdrawThirdOfFiveAndTheOnlyOne()
     LocationsFixture fixture;
     for (const Place& place : fivePlaces)
         fixture.add(place);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.clickRow(2); // Szeged, Dugonics tér
@@ -581,8 +567,7 @@ void TestLocations::withdrawalNamesTheRowMovedTo()
     LocationsFixture fixture;
     for (const Place& place : fivePlaces)
         fixture.add(place);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.clickRow(0); // Algyő
@@ -614,8 +599,7 @@ void TestLocations::titleClicksSortAndMark()
     fixture.add({"Szeged", 6720, "Fő tér 1.", "C"});
     fixture.add({"Algyő", 6750, "Ady u. 2.", "D"});
     fixture.add({"Szeged", 6720, "Fő tér 1.", "A"});
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QCOMPARE(panel.markColumn(), -1);
@@ -665,8 +649,7 @@ void TestLocations::titleClicksSortAndMark()
 void TestLocations::titleClickOnEmptyListChangesNothing()
 {
     LocationsFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.clickTitle(5);
@@ -680,8 +663,7 @@ void TestLocations::reopeningClearsMarks()
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
     fixture.add(fivePlaces[1]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.clickTitle(5);
@@ -700,8 +682,7 @@ void TestLocations::failedListLoadShowsOneBox()
 {
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     fixture.folder.exec("ALTER TABLE at_helyszinek RENAME COLUMN cim TO utca");
@@ -716,8 +697,7 @@ void TestLocations::failedSaveKeepsTheEditor()
 {
     LocationsFixture fixture;
     fixture.folder.refuseWrites("at_helyszinek", "INSERT", "tele a lemez");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.click("btnNewHelyszin");
@@ -739,8 +719,7 @@ void TestLocations::everythingSurvivesARestart()
 {
     LocationsFixture fixture;
     {
-        RunningProgram program;
-        QVERIFY(program.start());
+        START_PROGRAM(program);
         LocationsView panel{program};
         panel.open();
         panel.click("btnNewHelyszin");
@@ -751,8 +730,7 @@ void TestLocations::everythingSurvivesARestart()
         panel.click("btnCancelHelyszin");
         program.screenshot("locations-after-entry");
     }
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QCOMPARE(panel.rows(), QStringList{"6600 Szentes, Kossuth tér 6. - Művelődési Központ"});
@@ -763,8 +741,7 @@ void TestLocations::failedOpeningLeavesAUsableToolbar()
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
     fixture.folder.exec("ALTER TABLE at_telepulesek RENAME COLUMN megye_kod TO megye"); // the settlements fail
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QCOMPARE(program.messages.captions(), QStringList{"Kelmir"});
@@ -780,8 +757,7 @@ void TestLocations::cancelAfterAFailedSaveShowsTheList()
     fixture.add(fivePlaces[0]);
     fixture.add(fivePlaces[1]);
     fixture.folder.refuseWrites("at_helyszinek", "INSERT", "tele a lemez");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     QCOMPARE(panel.model()->rowCount(), 2);
@@ -807,8 +783,7 @@ void TestLocations::editOfALocationDeletedElsewhere()
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
     fixture.add(fivePlaces[1]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.doubleClickRow(1); // Szeged
@@ -831,8 +806,7 @@ void TestLocations::editOfALocationWithdrawnElsewhere()
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
     fixture.add(fivePlaces[1]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.doubleClickRow(1);                                                            // Szeged
@@ -857,8 +831,7 @@ void TestLocations::storedTextsAreSavedWhole()
         QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) SELECT 0, id, "
                        "'%1', '%2' FROM at_telepulesek WHERE telepules='Szeged' AND irsz=6720")
             .arg(longAddress, longName));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.doubleClickRow(0);
@@ -880,8 +853,7 @@ void TestLocations::rightToLeftTextStaysInItsPlace()
     const QString overridden = QStringLiteral("Egyetem ") + QChar(0x202E) + QStringLiteral("aula");
     fixture.add({"Szeged", 6720, "Dugonics tér 13.", "x"});
     fixture.folder.exec(QStringLiteral("UPDATE at_helyszinek SET helyszin='%1'").arg(overridden));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     panel.clickRow(0);
@@ -900,8 +872,7 @@ void TestLocations::keyboardOnlyWithdrawalOfTheOnlyRow()
 {
     LocationsFixture fixture;
     fixture.add(fivePlaces[0]);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     LocationsView panel{program};
     panel.open();
     // The grid stands on its only row after opening; Space chooses it.

@@ -16,19 +16,10 @@
 
 namespace {
 
-// Csongrád-Csanád with three live locations (1 Szeged Egyetem, 2 Makó
-// Városháza, 3 Szentes Kórház) and a withdrawn one (4 Algyő Faluház); the
-// clock in December 2027, so the years run to 2028.
-struct Organiser {
-    Organiser()
-    {
-        folder.chooseCounty(6);
-        folder.addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
-        folder.addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza");
-        folder.addLocation("Szentes", 6600, "Sima F. u. 44.", "Kórház");
-        folder.addLocation("Algyő", 6750, "Kastélykert u. 40.", "Faluház", 1);
-        program.clock.fixed = QDateTime(QDate(2027, 12, 10), QTime(9, 0));
-    }
+// The county's four locations (CountyFixture); the clock in December 2027,
+// so the years run to 2028.
+struct Organiser : CountyFixture {
+    Organiser() { program.clock.fixed = QDateTime(QDate(2027, 12, 10), QTime(9, 0)); }
 
     template <typename T>
     T* find(const char* name) const
@@ -70,7 +61,6 @@ struct Organiser {
         find<QComboBox>("cmbHelyszinek")->setCurrentIndex(location);
     }
 
-    DatabaseFolder folder;
     RunningProgram program;
 };
 

@@ -35,14 +35,8 @@ QString pageText(const QString& path, int page)
                     QStringLiteral("-")});
 }
 
-struct PrintProgram {
-    PrintProgram()
-    {
-        folder.chooseCounty(6);
-        folder.addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
-        folder.addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza");
-        program.clock.fixed = QDateTime(QDate(2026, 11, 20), QTime(14, 30, 5));
-    }
+struct PrintProgram : CountyFixture {
+    PrintProgram() { program.clock.fixed = QDateTime(QDate(2026, 11, 20), QTime(14, 30, 5)); }
     QToolButton* button(const char* name) const { return program.find<QToolButton>(name); }
     // Opens the export panel, chooses the first month and prints it; the
     // path of the file the viewer was given.
@@ -55,7 +49,6 @@ struct PrintProgram {
     }
     QStringList pdfFiles() const { return QDir(folder.path() + QStringLiteral("/pdf")).entryList(QDir::Files); }
 
-    DatabaseFolder folder;
     RunningProgram program;
 };
 

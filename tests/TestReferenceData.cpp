@@ -238,8 +238,7 @@ void TestReferenceData::oldDatabaseIsMendedKeepingEveryRow()
     QCOMPARE(second.out,
              QStringLiteral("A megyék és a települések már a beépített lista szerintiek, semmi sem változott.\n"));
 
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     QTest::mouseClick(program.find<QToolButton>("btnEditHelyszinek"), Qt::LeftButton);
     auto* model = static_cast<QueryTableModel*>(program.find<QTableView>("dbgHelyszinek")->model());
     QCOMPARE(model->rowCount(), 1);
@@ -310,6 +309,7 @@ void TestReferenceData::unusableTargetsAreRefusedUntouched()
 // wait, then says so and leaves the database as it was.
 void TestReferenceData::lockedFileIsRefusedAfterABoundedWait()
 {
+    SLOW_CASE();
     DatabaseFolder folder(oldList);
     Connection other;
     other.open(folder.databasePath());

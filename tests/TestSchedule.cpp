@@ -23,34 +23,14 @@
 
 namespace {
 
-class ScheduleFixture {
+// The county's four locations (CountyFixture), and 5 in another county.
+class ScheduleFixture : public CountyFixture {
 public:
     ScheduleFixture()
     {
-        folder.chooseCounty(6);
-        // Locations: 1 Szeged Egyetem, 2 Makó Városháza, 3 Szentes Kórház, 4 withdrawn Algyő Faluház,
-        // 5 in another county.
-        folder.addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
-        folder.addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza");
-        folder.addLocation("Szentes", 6600, "Sima F. u. 44.", "Kórház");
-        folder.addLocation("Algyő", 6750, "Kastélykert u. 40.", "Faluház", 1);
         folder.exec("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) "
                     "SELECT 0, id, 'Más megye', 'Máshol' FROM at_telepulesek WHERE megye_kod=7 LIMIT 1");
     }
-
-    void addDonation(const char* ev, const char* honap, const char* nap, const char* kezdes, const char* befejezes,
-                     int location) const
-    {
-        folder.addDonation(ev, honap, nap, kezdes, befejezes, location);
-    }
-
-    QStringList stored() const
-    {
-        return folder.lines("SELECT ev || honap || nap || ' ' || kezdes || '-' || befejezes || ' @' || helyszin_kod "
-                            "FROM at_veradasok ORDER BY id");
-    }
-
-    DatabaseFolder folder;
 };
 
 struct ScheduleView {
@@ -165,10 +145,8 @@ void TestSchedule::twoProgramsSeeEachOthersAppointments()
 {
     ScheduleFixture fixture;
     fixture.addDonation("2016", "04", "09", "08:00", "12:00", 1);
-    RunningProgram first;
-    RunningProgram second;
-    QVERIFY(first.start());
-    QVERIFY(second.start());
+    START_PROGRAM(first);
+    START_PROGRAM(second);
     ScheduleView mine{first};
     ScheduleView theirs{second};
     theirs.openMonth(0);
@@ -187,8 +165,7 @@ void TestSchedule::twoProgramsSeeEachOthersAppointments()
 void TestSchedule::gatesRefuseWithoutCounty()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.messages.clear();
     ScheduleView view{program};
     view.click("btnNew");
@@ -290,8 +267,7 @@ void TestSchedule::daysOfTheMonth()
     QFETCH(QString, month);
     QFETCH(int, days);
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth(year, month);
     QCOMPARE(view.base().DaysInSelectedMonth, days);
@@ -314,8 +290,7 @@ void TestSchedule::newOnAMonthWithAppointmentsListsThem()
     fixture.addDonation("2016", "4", "01", "09:00", "13:00", 1);  // a month text without its zero is never selected
     fixture.folder.exec("INSERT INTO at_veradasok (ev, honap, nap, kezdes, befejezes, helyszin_kod) "
                         "VALUES ('2016', '04', '01', '07:00', '08:00', 5)"); // another county's location
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.click("btnNew"); // 15 March 2016: April preselected
     view.click("btnMakeTable");
@@ -357,8 +332,7 @@ void TestSchedule::openMonthListAndMapping()
     fixture.addDonation("2013", "09", "05", "08:00", "12:30", 1);
     fixture.addDonation("2013", "09", "06", "08:00", "12:30", 4); // withdrawn locations count too
     fixture.addDonation("2013", "10", "06", "08:00", "12:30", 5); // another county
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.click("btnOpen");
     QWidget* panel = program.find<QWidget>("pnlMegnyitas");
@@ -393,8 +367,7 @@ void TestSchedule::openMonthListAndMapping()
 void TestSchedule::openWithNoMonths()
 {
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.click("btnOpen");
     QVERIFY(program.find<QWidget>("pnlMegnyitas")->isVisible());
@@ -449,8 +422,7 @@ void TestSchedule::saveChecks()
     QFETCH(QString, text);
     QFETCH(QString, focus);
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2013", "Szeptember");
     view.click("btnNewVeradas");
@@ -479,8 +451,7 @@ void TestSchedule::saveChecks()
 void TestSchedule::keyboardOnlyEntry()
 {
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2016", "Május");
     QWidget* focus = QApplication::focusWidget();
@@ -516,8 +487,7 @@ void TestSchedule::keyboardOnlyEntry()
 void TestSchedule::timeFieldRefusesToBeLeftUnfilled()
 {
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2016", "Május");
     view.click("btnNewVeradas");
@@ -550,8 +520,7 @@ void TestSchedule::changeThenNextSaveInserts()
 {
     ScheduleFixture fixture;
     fixture.addDonation("2016", "04", "05", "09:00", "13:00", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.click("btnNew");
     view.click("btnMakeTable");
@@ -572,8 +541,7 @@ void TestSchedule::changeThenNextSaveInserts()
 void TestSchedule::identicalAppointmentsAndWithdrawnLocation()
 {
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2016", "Június");
     view.click("btnNewVeradas");
@@ -593,8 +561,7 @@ void TestSchedule::changingNeedsAnAppointmentOfThisMonth()
     ScheduleFixture fixture;
     fixture.addDonation("2016", "04", "05", "09:00", "13:00", 1);
     fixture.addDonation("2016", "05", "07", "09:00", "13:00", 2);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0); // April
     view.clickRow(0);
@@ -617,8 +584,7 @@ void TestSchedule::deleteIsDisabledWhileEditing()
     ScheduleFixture fixture;
     fixture.addDonation("2016", "04", "09", "08:00", "12:00", 1);
     fixture.addDonation("2016", "04", "11", "08:00", "12:00", 2);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     for (const bool doubleClick : {false, true}) {
@@ -643,8 +609,7 @@ void TestSchedule::deleteLastRowAndQuestion()
     fixture.addDonation("2013", "09", "05", "08:00", "12:30", 1);
     fixture.addDonation("2013", "09", "06", "08:00", "12:30", 2);
     fixture.addDonation("2013", "09", "07", "08:00", "12:30", 3);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     view.clickRow(2);
@@ -682,8 +647,7 @@ void TestSchedule::deleteNamesTheRowMovedTo()
     fixture.addDonation("2013", "09", "05", "08:00", "12:30", 1);
     fixture.addDonation("2013", "09", "06", "09:00", "11:00", 2);
     fixture.addDonation("2013", "09", "07", "10:00", "12:00", 3);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     view.clickRow(0);
@@ -713,8 +677,7 @@ void TestSchedule::titleClicks()
     fixture.addDonation("2013", "09", "03", "14:00", "15:00", 1); // Szeged Egyetem
     fixture.addDonation("2013", "09", "05", "08:00", "09:00", 3); // Szentes Kórház
     fixture.addDonation("2013", "09", "04", "08:00", "18:00", 1); // Szeged Egyetem
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     const QStringList byDay = {"03 14:00-15:00 Szeged/Egyetem", "04 08:00-18:00 Szeged/Egyetem",
@@ -777,8 +740,7 @@ void TestSchedule::sortMarkLeavesANarrowTitleInPlace()
 {
     ScheduleFixture fixture;
     fixture.addDonation("2016", "04", "09", "08:00", "12:00", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     QHeaderView* header = view.grid()->horizontalHeader();
@@ -798,8 +760,7 @@ void TestSchedule::failedListLoadShowsOneBox()
 {
     ScheduleFixture fixture;
     fixture.addDonation("2013", "09", "05", "10:00", "12:00", 2);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     fixture.folder.exec("ALTER TABLE at_veradasok RENAME COLUMN kezdes TO kezdet");
@@ -813,8 +774,7 @@ void TestSchedule::everythingSurvivesARestart()
 {
     ScheduleFixture fixture;
     {
-        RunningProgram program;
-        QVERIFY(program.start());
+        START_PROGRAM(program);
         ScheduleView view{program};
         view.startMonth("2016", "Április");
         view.click("btnNewVeradas");
@@ -822,8 +782,7 @@ void TestSchedule::everythingSurvivesARestart()
         view.click("btnAddVeradas");
         view.click("btnCancelVeradas");
     }
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     QCOMPARE(view.rows(), QStringList{"21 07:30-11:45 Makó/Városháza"});
@@ -834,8 +793,7 @@ void TestSchedule::failedMonthQueryLeavesAUsableToolbar()
     ScheduleFixture fixture;
     fixture.addDonation("2013", "09", "05", "10:00", "12:00", 2);
     fixture.folder.exec("ALTER TABLE at_veradasok RENAME COLUMN honap TO ho"); // the month query fails
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.click("btnOpen");
     QCOMPARE(program.messages.captions(), QStringList{"Kelmir"});
@@ -849,8 +807,7 @@ void TestSchedule::openingAnotherMonthNeverShowsTheFormerRows()
     ScheduleFixture fixture;
     fixture.addDonation("2013", "09", "05", "10:00", "12:00", 2);
     fixture.addDonation("2013", "10", "07", "08:00", "09:00", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0); // September
     view.clickRow(0);
@@ -876,8 +833,7 @@ void TestSchedule::cancelAfterAFailedSaveShowsTheList()
     ScheduleFixture fixture;
     fixture.addDonation("2016", "05", "05", "10:00", "12:00", 2);
     fixture.folder.refuseWrites("at_veradasok", "INSERT", "tele a lemez");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     for (const bool escape : {false, true}) {
@@ -900,8 +856,7 @@ void TestSchedule::changeOrDeleteOfAnAppointmentDeletedElsewhere()
     ScheduleFixture fixture;
     fixture.addDonation("2016", "05", "05", "10:00", "12:00", 2);
     fixture.addDonation("2016", "05", "06", "10:00", "12:00", 1);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.openMonth(0);
     view.doubleClickRow(0);
@@ -927,8 +882,7 @@ void TestSchedule::changeOrDeleteOfAnAppointmentDeletedElsewhere()
 void TestSchedule::lockWaitShowsTheWaitCursor()
 {
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2016", "Május");
     view.click("btnNewVeradas");
@@ -964,8 +918,7 @@ void TestSchedule::lostAnswerSaysTheSaveMayHaveHappened()
     PeerServer link;
     QVERIFY(link.start(peerScript("link_proxy.py"), {DatabaseFolder::serverSocket()}));
     qputenv(DatabaseTarget::environmentVariable, fixture.folder.databaseUriThrough(link.port()).toUtf8());
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2016", "Május");
     view.click("btnNewVeradas");
@@ -998,8 +951,7 @@ void TestSchedule::pressAndReleaseOnTheEditorButtons()
         QTest::qWait(20);
     };
     ScheduleFixture fixture;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     ScheduleView view{program};
     view.startMonth("2016", "Május");
     view.click("btnNewVeradas");

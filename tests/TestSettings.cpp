@@ -54,8 +54,7 @@ void TestSettings::firstSaveInsertsRowOneAndLaterSavesUpdateIt()
 {
     DatabaseFolder folder;
     {
-        RunningProgram program;
-        QVERIFY(program.start());
+        START_PROGRAM(program);
         openPanel(program);
         QCOMPARE(program.window->findChild<QWidget*>("pnlSettingsMain")->pos(), QPoint(246, 243));
         auto* county = program.find<QComboBox>("cmbMegye");
@@ -85,8 +84,7 @@ void TestSettings::firstSaveInsertsRowOneAndLaterSavesUpdateIt()
         QCOMPARE(folder.scalar("SELECT count(*) || '|' || max(id) || '|' || max(megye_kod) FROM at_settings"),
                  QStringLiteral("1|1|3"));
     }
-    RunningProgram restarted;
-    QVERIFY(restarted.start());
+    START_PROGRAM(restarted);
     QVERIFY(restarted.messages.boxes.isEmpty()); // a county is set: no reminder
     QCOMPARE(int(restarted.window->base().CurrentSettings.megye_kod), 3);
     QCOMPARE(restarted.window->base().CurrentSettings.Cel, QStringLiteral("  cel@example.hu "));
@@ -95,8 +93,7 @@ void TestSettings::firstSaveInsertsRowOneAndLaterSavesUpdateIt()
 void TestSettings::saveWithoutCountyIsRefused()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.messages.clear();
     openPanel(program);
     program.find<QLineEdit>("edtDestinationEmail")->setText("x@y.hu");
@@ -114,8 +111,7 @@ void TestSettings::storedFlagTwoShowsClearAndSavesZero()
 {
     DatabaseFolder folder;
     insertSettings(folder, "5, 'a@b.hu', 'régi', 'régi smtp', 2, 'usr', 'psw'");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     QVERIFY(!program.find<QCheckBox>("cbxHitelesites")->isChecked());
     QVERIFY(!program.find<QWidget>("edtUSR")->isEnabled());
@@ -131,8 +127,7 @@ void TestSettings::authenticationBoxEnablesCredentials()
 {
     DatabaseFolder folder;
     insertSettings(folder, "5, 'a@b.hu', '', '', 1, 'usr', 'titok'");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     auto* box = program.find<QCheckBox>("cbxHitelesites");
     QVERIFY(box->isChecked());
@@ -153,8 +148,7 @@ void TestSettings::cancelKeepsEverything()
 {
     DatabaseFolder folder;
     insertSettings(folder, "4, 'a@b.hu', '', '', 0, '', ''");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     program.find<QComboBox>("cmbMegye")->setCurrentIndex(9);
     program.find<QLineEdit>("edtDestinationEmail")->setText("other@b.hu");
@@ -173,8 +167,7 @@ void TestSettings::failedSaveKeepsPanelOpen()
     DatabaseFolder folder;
     insertSettings(folder, "4, 'a@b.hu', '', '', 0, '', ''");
     folder.refuseWrites("at_settings", "UPDATE", "zárolva");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     program.find<QComboBox>("cmbMegye")->setCurrentIndex(8);
     save(program);
@@ -210,8 +203,7 @@ void TestSettings::failedCountyLookupEndsTheSave()
 {
     DatabaseFolder folder;
     insertSettings(folder, "4, 'a@b.hu', '', '', 0, '', ''");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     program.find<QComboBox>("cmbMegye")->setCurrentIndex(8);
     folder.exec("ALTER TABLE at_megyek RENAME TO at_megyek_regi"); // another program breaks the file
@@ -234,8 +226,7 @@ void TestSettings::rowUnderAnotherNumberIsReadAndRewritten()
     insertSettings(folder, "4, 'regi@b.hu', '', '', 0, '', ''");
     folder.exec("DELETE FROM at_settings");
     {
-        RunningProgram program;
-        QVERIFY(program.start());
+        START_PROGRAM(program);
         openPanel(program);
         program.find<QComboBox>("cmbMegye")->setCurrentIndex(7);
         program.find<QLineEdit>("edtDestinationEmail")->setText("elso@b.hu");
@@ -253,16 +244,14 @@ void TestSettings::rowUnderAnotherNumberIsReadAndRewritten()
                  QStringLiteral("1:3:masodik@b.hu"));
     }
     {
-        RunningProgram restarted;
-        QVERIFY(restarted.start());
+        START_PROGRAM(restarted);
         QCOMPARE(int(restarted.window->base().CurrentSettings.megye_kod), 3);
         QCOMPARE(restarted.window->base().CurrentSettings.Cel, QStringLiteral("masodik@b.hu"));
     }
     // A file an earlier version left with the row under number 2 starts
     // with that row's county and recipient.
     folder.exec("UPDATE at_settings SET id=2");
-    RunningProgram older;
-    QVERIFY(older.start());
+    START_PROGRAM(older);
     QCOMPARE(int(older.window->base().CurrentSettings.megye_kod), 3);
     QCOMPARE(older.window->base().CurrentSettings.Cel, QStringLiteral("masodik@b.hu"));
     // Its first save leaves exactly row 1, holding what was saved.
@@ -279,10 +268,8 @@ void TestSettings::rowUnderAnotherNumberIsReadAndRewritten()
 void TestSettings::twoProgramsOnAFileWithoutSettingsMakeOneRow()
 {
     DatabaseFolder folder;
-    RunningProgram first;
-    RunningProgram second;
-    QVERIFY(first.start());
-    QVERIFY(second.start());
+    START_PROGRAM(first);
+    START_PROGRAM(second);
     for (auto [program, county, recipient] :
          {std::tuple{&first, 5, "elso@b.hu"}, std::tuple{&second, 8, "masodik@b.hu"}}) {
         openPanel(*program);
@@ -299,8 +286,7 @@ void TestSettings::hiddenControlsNeverTakeTheFocus()
 {
     DatabaseFolder folder;
     insertSettings(folder, "5, 'a@b.hu', '', 'régi smtp', 1, 'usr', 'titok'");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     QVERIFY(program.find<QCheckBox>("cbxHitelesites")->isChecked());
     const QList<QWidget*> hidden = {program.find<QWidget>("edtSMTP"), program.find<QWidget>("cbxHitelesites"),
@@ -328,8 +314,7 @@ void TestSettings::storedTextsAreSavedWhole()
     const QString recipients = QStringList(3000, QStringLiteral("cimzett@example.hu")).join(u',');
     const QString password = QString(33000, u'x');
     insertSettings(folder, QStringLiteral("4, '%1', '', '', 1, 'felhasznalo', '%2'").arg(recipients, password));
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     openPanel(program);
     QCOMPARE(program.find<QLineEdit>("edtDestinationEmail")->text().size(), recipients.size());
     save(program);

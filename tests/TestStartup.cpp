@@ -293,8 +293,7 @@ void TestStartup::settingsRowDecidesTheReminder()
     if (!row.isEmpty())
         folder.exec("INSERT INTO at_settings (megye_kod, cel, forras, smtp, auth_sec, auth_usr, auth_psw) VALUES ("
                     + row + ")");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     if (reminder) {
         QCOMPARE(program.messages.captions(), QStringList{"Információ"});
         QCOMPARE(program.messages.boxes[0].text,
@@ -327,8 +326,7 @@ void TestStartup::failedSettingsLoadStartsCleared()
     DatabaseFolder folder;
     folder.exec("INSERT INTO at_settings (megye_kod, cel, auth_psw) VALUES (7, 'cel@example.hu', 'p');"
                 "ALTER TABLE at_settings RENAME COLUMN auth_psw TO jelszo;");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     // The load fails and is reported; the recipient load still runs; then the reminder.
     QCOMPARE(program.messages.captions(), QStringList({"Hiba az SQL script futásakor!", "Információ"}));
     QCOMPARE(int(program.window->base().CurrentSettings.megye_kod), 0);
@@ -339,8 +337,7 @@ void TestStartup::failedSettingsLoadStartsCleared()
 void TestStartup::windowAfterShowStep()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     QCOMPARE(program.window->windowTitle(), QStringLiteral("Kelmir - Daventor - v1.2.2"));
     QCOMPARE(program.window->size(), QSize(900, 680));
     QCOMPARE(program.window->minimumSize(), program.window->maximumSize());
@@ -396,8 +393,7 @@ void TestStartup::panelsAreCentred()
     QFETCH(QString, panel);
     QFETCH(QPoint, expected);
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     auto* widget = program.find<QWidget>(panel);
     QCOMPARE(Panel::centredIn(program.window->size(), widget->size()), expected);
 }
@@ -405,8 +401,7 @@ void TestStartup::panelsAreCentred()
 void TestStartup::exitAsksAndNoKeepsToolbarUsable()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.messages.clear();
 
     program.messages.answerNext(UserMessages::Answer::No);
@@ -565,8 +560,7 @@ void TestStartup::toolbarByKeyboard()
 {
     DatabaseFolder folder;
     folder.chooseCounty(6);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     auto* first = program.find<QToolButton>("btnNew");
     first->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), first);
@@ -624,8 +618,7 @@ void TestStartup::shortcutsDoWhatClicksDo()
                            folder.addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem"));
         if (county)
             folder.chooseCounty(6);
-        RunningProgram program;
-        QVERIFY(program.start());
+        START_PROGRAM(program);
         program.messages.clear();
         program.messages.answerNext(UserMessages::Answer::No); // to the exit question
         QTest::keyClick(program.window.get(), Qt::Key(key), Qt::ControlModifier);
@@ -659,8 +652,7 @@ void TestStartup::everyControlHasAName()
 {
     DatabaseFolder folder;
     folder.chooseCounty(6);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     auto nameOf = [](QWidget* widget) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(QAccessible::Name) : QString();
@@ -687,8 +679,7 @@ void TestStartup::qtOwnTextsAreHungarian()
 {
     DatabaseFolder folder;
     folder.chooseCounty(6);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     std::unique_ptr<QMenu> menu(program.find<QLineEdit>("edtDestinationEmail")->createStandardContextMenu());
     QStringList texts;
     for (const QAction* action : menu->actions())

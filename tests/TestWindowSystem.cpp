@@ -142,8 +142,7 @@ void TestWindowSystem::captionsAreExact()
 {
     DatabaseFolder folder;
     folder.chooseCounty(6);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     QCOMPARE(windowName(program.window.get()), QStringLiteral("Kelmir - Daventor - v1.2.2"));
     // The window carries the application's icon, every size of it.
     const QString icon =
@@ -171,8 +170,7 @@ void TestWindowSystem::pressAndReleaseOnTheEditorButtons()
     DatabaseFolder folder;
     folder.chooseCounty(6);
     folder.addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza");
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
     QTest::mouseClick(program.find<QToolButton>("btnNew"), Qt::LeftButton);
@@ -237,8 +235,7 @@ void TestWindowSystem::windowKeepsItsTitleBarOnTheScreen()
 {
     DatabaseFolder folder;
     folder.chooseCounty(6);
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->hide();
     program.window->showInsideScreen();
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
@@ -262,8 +259,7 @@ void TestWindowSystem::windowKeepsItsTitleBarOnTheScreen()
 void TestWindowSystem::firstDayByKeyboardAlone()
 {
     DatabaseFolder folder;
-    RunningProgram program;
-    QVERIFY(program.start());
+    START_PROGRAM(program);
     program.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
     QCOMPARE(program.messages.captions(), QStringList{"Információ"}); // the county reminder

@@ -189,7 +189,7 @@ try:
                 while receive():
                     pass
             if scenario == "slow-acceptance":
-                time.sleep(2.5)
+                time.sleep(1.0)  # past a reply's wait, within the acceptance's
             send("250 Accepted")
         elif verb == "QUIT":
             send("221 Bye")

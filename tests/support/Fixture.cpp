@@ -200,6 +200,21 @@ QString DatabaseFolder::scalar(const QString& sql) const
     return lines(sql).value(0);
 }
 
+CountyFixture::CountyFixture()
+{
+    folder.chooseCounty(6);
+    folder.addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
+    folder.addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza");
+    folder.addLocation("Szentes", 6600, "Sima F. u. 44.", "Kórház");
+    folder.addLocation("Algyő", 6750, "Kastélykert u. 40.", "Faluház", 1);
+}
+
+QStringList CountyFixture::stored() const
+{
+    return folder.lines("SELECT ev || honap || nap || ' ' || kezdes || '-' || befejezes || ' @' || helyszin_kod "
+                        "FROM at_veradasok ORDER BY id");
+}
+
 RunningProgram::RunningProgram()
     : dm(std::make_unique<DataModule>())
 {

@@ -75,6 +75,41 @@ private:
     QString m_target;
 };
 
+// Csongrád-Csanád (county 6) chosen, with four locations: 1 Szeged Egyetem
+// (6720 Dugonics tér 13.), 2 Makó Városháza (6900 Széchenyi tér 22.),
+// 3 Szentes Kórház (6600 Sima F. u. 44.) and 4 Algyő Faluház (6750
+// Kastélykert u. 40.), withdrawn. The suites that work with a month's
+// appointments start from it.
+class CountyFixture {
+public:
+    CountyFixture();
+    void addDonation(const char* ev, const char* honap, const char* nap, const char* kezdes, const char* befejezes,
+                     int location) const
+    {
+        folder.addDonation(ev, honap, nap, kezdes, befejezes, location);
+    }
+    // The stored appointments as "YYYYMMDD kezdes-befejezes @location", in
+    // the order they were stored.
+    QStringList stored() const;
+
+    DatabaseFolder folder;
+};
+
+// The real program started on the folder's database; the test ends failed
+// when start-up does not succeed.
+#define START_PROGRAM(name)                                                                                            \
+    RunningProgram name;                                                                                               \
+    QVERIFY2(name.start(), "start-up failed")
+
+// A case that takes seconds (its waits are the point): ctest runs it in the
+// suite's ...Slow entry, labelled slow, which a developer's inner loop may
+// leave out (ctest -LE slow); the suite's own entry passes it over.
+#define SLOW_CASE()                                                                                                    \
+    do {                                                                                                               \
+        if (qEnvironmentVariableIsSet("KELMIR_SLOW_APART"))                                                            \
+            QSKIP("slow: ctest runs it in the suite's Slow entry");                                                    \
+    } while (false)
+
 // The real main window on the folder's database, with recording seams.
 struct RunningProgram {
     RecordingMessages messages;
