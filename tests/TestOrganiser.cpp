@@ -5,6 +5,10 @@
 #include "app/grid/ListGrid.h"
 #include "app/schedule/DonationsPanel.h"
 #include "model/Calendar.h"
+#include "store/Connection.h"
+#include "store/DatabaseError.h"
+#include "store/MonthCopy.h"
+#include "store/Transaction.h"
 #include "support/Fixture.h"
 
 #include <QCheckBox>
@@ -12,7 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -74,6 +81,7 @@ private slots:
     void copyAMonth_data();
     void copyAMonth();
     void copyIntoAMonthWithAppointmentsIsRefused();
+    void copyWaitsForAMonthAnotherProgramIsFilling();
     void sourceOffersLastYearsMonth();
     void warningBeforeAnUnusualDay_data();
     void warningBeforeAnUnusualDay();
@@ -201,6 +209,42 @@ void TestOrganiser::copyIntoAMonthWithAppointmentsIsRefused()
 
 // The source list runs latest first and starts on the target's month of
 // the year before; the box can be ticked only when there is a month to copy.
+// Another program fills the target month and commits while the copy waits
+// for the write lock: the copy looks at the month only once it holds the
+// lock, finds it filled and copies nothing.
+void TestOrganiser::copyWaitsForAMonthAnotherProgramIsFilling()
+{
+    CountyFixture fixture;
+    fixture.addDonation("2027", "03", "09", "08:00", "12:00", 1);
+    const QString target = fixture.folder.databasePath();
+    QSemaphore holding;
+    QString otherFailed;
+    std::thread other([&] {
+        try {
+            Connection connection;
+            connection.open(target);
+            Transaction transaction(connection);
+            connection.run(QStringLiteral("INSERT INTO at_veradasok (ev, honap, nap, kezdes, befejezes, helyszin_kod) "
+                                          "VALUES ('2028', '03', '14', '10:00', '12:00', 2);"));
+            holding.release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the copy is waiting by now
+            transaction.commit();
+        } catch (const Error& error) {
+            otherFailed = error.message();
+            holding.release();
+        }
+    });
+    QVERIFY(holding.tryAcquire(1, 10000));
+    Connection mine;
+    mine.open(target);
+    const MonthCopyOutcome outcome = CopyMonth(mine, 6, 2027, 3, 2028, 3);
+    other.join();
+    QCOMPARE(otherFailed, QString());
+    QVERIFY(outcome.targetHeldAppointments);
+    QCOMPARE(outcome.copiedCount(), 0);
+    QCOMPARE(fixture.stored(), QStringList({"20270309 08:00-12:00 @1", "20280314 10:00-12:00 @2"}));
+}
+
 void TestOrganiser::sourceOffersLastYearsMonth()
 {
     Organiser organiser;

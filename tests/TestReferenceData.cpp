@@ -71,6 +71,7 @@ private slots:
     void noSettlementNameInTwoCounties();
     void oldDatabaseIsMendedKeepingEveryRow();
     void freshDatabaseNeedsNoMending();
+    void writeRefusedHalfwayChangesNothing();
     void unusableTargetsAreRefusedUntouched_data();
     void unusableTargetsAreRefusedUntouched();
     void lockedFileIsRefusedAfterABoundedWait();
@@ -256,6 +257,33 @@ void TestReferenceData::freshDatabaseNeedsNoMending()
              QStringLiteral("A megyék és a települések már a beépített lista szerintiek, semmi sem változott.\n"));
     if (!folder.onServer())
         QCOMPARE(fileDigest(folder.databasePath()), digest);
+}
+
+// The mending is one transaction: a write the database refuses halfway
+// (a settlement's county, after the county names and the new settlements)
+// leaves everything, the county names included, as it was.
+void TestReferenceData::writeRefusedHalfwayChangesNothing()
+{
+    DatabaseFolder folder(oldList);
+    folder.chooseCounty(18);
+    folder.addDonation("2027", "03", "09", "08:00", "12:00",
+                       folder.addLocation("Szombathely", 9707, "Fő tér 1.", "Városháza"));
+    const QStringList before = userData(folder);
+    const QStringList counties = folder.lines("SELECT id || ' ' || megye_nev FROM at_megyek ORDER BY id");
+    const QStringList settlements =
+        folder.lines("SELECT id || ' ' || megye_kod || ' ' || irsz || ' ' || telepules FROM at_telepulesek ORDER BY id");
+    folder.refuseWrites(QStringLiteral("at_telepulesek"), QStringLiteral("UPDATE"), QStringLiteral("megtagadva"));
+
+    const ToolRun run = runTool({QStringLiteral("--update-reference"), folder.databasePath()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("A frissítés nem sikerült, semmi sem változott: ")) &&
+                 run.err.contains(QStringLiteral("megtagadva")),
+             qPrintable(run.err));
+    QCOMPARE(folder.lines("SELECT id || ' ' || megye_nev FROM at_megyek ORDER BY id"), counties);
+    QCOMPARE(folder.lines("SELECT id || ' ' || megye_kod || ' ' || irsz || ' ' || telepules FROM at_telepulesek "
+                          "ORDER BY id"),
+             settlements);
+    QCOMPARE(userData(folder), before);
 }
 
 void TestReferenceData::unusableTargetsAreRefusedUntouched_data()
