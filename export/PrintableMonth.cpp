@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <array>
 #include <vector>
@@ -106,18 +107,33 @@ struct PageGeometry {
     }
 };
 
-constexpr int wrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-
-// A row's height: one line, or as many as its longest wrapped text needs.
-qreal rowHeight(const PrintedRow& row, const PageGeometry& page, const QFontMetricsF& metrics)
+// A cell's text as the lines it is printed in: each line break of the text
+// starts a line, and a line longer than the column breaks between words,
+// or inside a word where one word is wider than the column, so that no
+// character is lost or drawn past the column's edge.
+QStringList wrappedLines(const QString& text, const QFont& font, QPaintDevice* device, qreal width)
 {
-    qreal lines = metrics.height();
-    for (size_t c = 0; c < row.size(); ++c) {
-        if (metrics.horizontalAdvance(row[c]) > page.textWidth(c))
-            lines =
-                std::max(lines, metrics.boundingRect(QRectF(0, 0, page.textWidth(c), 1e6), wrapFlags, row[c]).height());
+    QStringList lines;
+    const QFontMetricsF metrics(font, device);
+    QString paragraphs = text;
+    paragraphs.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    for (const QString& paragraph : paragraphs.split(u'\n')) {
+        if (metrics.horizontalAdvance(paragraph) <= width) {
+            lines << paragraph;
+            continue;
+        }
+        QTextLayout layout(paragraph, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
     }
-    return lines + 2 * page.padding;
+    return lines;
 }
 
 void drawHeadings(QPainter& painter, const PageGeometry& page, qreal top, const QFont& bold)
@@ -143,35 +159,61 @@ struct Fonts {
     }
 };
 
-// The rows laid out before anything is drawn, so that every page knows how
-// many pages follow.
-struct Layout {
-    std::vector<PrintedRow> rows;
-    std::vector<qreal> heights;
-    std::vector<size_t> pageStarts{0}; // the first row of each page, then the row count
-
-    int pages() const { return int(pageStarts.size()) - 1; }
+// A row, or the part of a tall row that fits on a page: its lines
+// [firstLine, firstLine + lineCount) at top.
+struct Slice {
+    size_t row;
+    int firstLine;
+    int lineCount;
+    qreal top;
 };
 
-Layout layOut(const DataTable& rows, const PageGeometry& page, const QFontMetricsF& metrics)
+// The rows laid out before anything is drawn, so that every page knows how
+// many pages follow. A row goes whole onto the page where it fits, else onto
+// the next; a row taller than a page continues on the next page, and
+// nothing is placed below the top of the page number's line.
+struct Layout {
+    std::vector<std::array<QStringList, columnCount>> rows; // each cell's lines
+    std::vector<std::vector<Slice>> pages{{}};
+
+    int pageCount() const { return int(pages.size()); }
+};
+
+Layout layOut(const DataTable& rows, const PageGeometry& page, const QFont& font, QPaintDevice* device)
 {
     const SourceColumns source(rows);
+    const qreal lineHeight = QFontMetricsF(font, device).height();
+    const qreal bottom = page.paper.bottom() - page.footerHeight;
+    const qreal pageTop = page.paper.top() + page.headingHeight;
     Layout layout;
     layout.rows.reserve(size_t(rows.rowCount()));
-    layout.heights.reserve(size_t(rows.rowCount()));
-    const qreal bottom = page.paper.bottom() - page.footerHeight;
+    auto linesThatFit = [&](qreal top) { return int((bottom - top - 2 * page.padding) / lineHeight); };
+    const int linesOfAPage = linesThatFit(pageTop);
     qreal y = page.paper.top() + page.titleHeight + page.headingHeight;
     for (int n = 0; n < rows.rowCount(); ++n) {
-        layout.rows.push_back(source.row(n));
-        const qreal height = rowHeight(layout.rows.back(), page, metrics);
-        layout.heights.push_back(height);
-        if (y + height > bottom && size_t(n) > layout.pageStarts.back()) {
-            layout.pageStarts.push_back(size_t(n));
-            y = page.paper.top() + page.headingHeight;
+        const PrintedRow row = source.row(n);
+        auto& cells = layout.rows.emplace_back();
+        int lines = 1;
+        for (size_t c = 0; c < row.size(); ++c) {
+            cells[c] = wrappedLines(row[c], font, device, page.textWidth(c));
+            lines = std::max(lines, int(cells[c].size()));
         }
-        y += height;
+        for (int done = 0; done < lines;) {
+            const int room = linesThatFit(y);
+            const int rest = lines - done;
+            const bool pageHasRows = !layout.pages.back().empty();
+            if (rest <= room || (room > 0 && (!pageHasRows || rest > linesOfAPage))) {
+                const int placed = std::min(rest, room);
+                layout.pages.back().push_back({layout.rows.size() - 1, done, placed, y});
+                y += placed * lineHeight + 2 * page.padding;
+                done += placed;
+                if (done == lines)
+                    continue;
+            }
+            layout.pages.emplace_back();
+            y = pageTop;
+        }
     }
-    layout.pageStarts.push_back(layout.rows.size());
     return layout;
 }
 
@@ -186,21 +228,26 @@ void drawPage(QPainter& painter, const PageGeometry& page, const Fonts& fonts, c
         top += page.titleHeight;
     }
     drawHeadings(painter, page, top, fonts.bold);
-    top += page.headingHeight;
     painter.setFont(fonts.body);
-    for (size_t n = layout.pageStarts[size_t(p)]; n < layout.pageStarts[size_t(p) + 1]; ++n) {
+    const QFontMetricsF metrics(fonts.body, painter.device());
+    for (const Slice& slice : layout.pages[size_t(p)]) {
         painter.setPen(Qt::black);
-        for (size_t c = 0; c < layout.rows[n].size(); ++c)
-            painter.drawText(page.cell(c, top, layout.heights[n]), wrapFlags, layout.rows[n][c]);
-        top += layout.heights[n];
+        const auto& cells = layout.rows[slice.row];
+        for (size_t c = 0; c < cells.size(); ++c) {
+            qreal baseline = slice.top + page.padding + metrics.ascent();
+            for (int line = slice.firstLine; line < slice.firstLine + slice.lineCount && line < cells[c].size();
+                 ++line, baseline += metrics.height())
+                painter.drawText(QPointF(page.columnLeft[c] + page.padding, baseline), cells[c][line]);
+        }
+        const qreal end = slice.top + slice.lineCount * metrics.height() + 2 * page.padding;
         painter.setPen(QPen(QColor(190, 190, 190), 1));
-        painter.drawLine(QPointF(page.paper.left(), top), QPointF(page.paper.right(), top));
+        painter.drawLine(QPointF(page.paper.left(), end), QPointF(page.paper.right(), end));
     }
     painter.setPen(Qt::black);
     painter.setFont(fonts.pageNumber);
     painter.drawText(QRectF(page.paper.left(), page.paper.bottom() - page.footerHeight, page.paper.width(),
                             page.footerHeight),
-                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("%1 / %2").arg(p + 1).arg(layout.pages()));
+                     Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("%1 / %2").arg(p + 1).arg(layout.pageCount()));
 }
 
 } // namespace
@@ -229,15 +276,15 @@ int write(QIODevice& out, const DataTable& rows, const QString& title)
     // The painter's origin is the top left corner inside the margins.
     const PageGeometry page(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPixels(dotsPerInch).size()), metrics,
                             QFontMetricsF(fonts.title, &writer));
-    const Layout layout = layOut(rows, page, metrics);
-    for (int p = 0; p < layout.pages(); ++p) {
+    const Layout layout = layOut(rows, page, fonts.body, &writer);
+    for (int p = 0; p < layout.pageCount(); ++p) {
         if (p > 0)
             writer.newPage();
         drawPage(painter, page, fonts, layout, p, title);
     }
     if (!painter.end())
         throw ExportError(QStringLiteral("A PDF-fájl nem készíthető el."));
-    return layout.pages();
+    return layout.pageCount();
 }
 
 void writeFile(const QString& path, const DataTable& rows, const QString& title)

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <QToolButton>
 
 namespace {
@@ -33,6 +35,32 @@ QString pageText(const QString& path, int page)
     return poppler(QStringLiteral("pdftotext"),
                    {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
                     QStringLiteral("-")});
+}
+
+// A word pdftotext found, with its box in points.
+struct PrintedWord {
+    QString text;
+    QRectF box;
+};
+
+// Every page's words, as pdftotext -bbox reads them.
+QList<QList<PrintedWord>> printedWords(const QString& path)
+{
+    QList<QList<PrintedWord>> pages;
+    QXmlStreamReader xml(poppler(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.append(QList<PrintedWord>());
+        } else if (xml.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes at = xml.attributes();
+            const QPointF topLeft(at.value("xMin").toDouble(), at.value("yMin").toDouble());
+            const QPointF bottomRight(at.value("xMax").toDouble(), at.value("yMax").toDouble());
+            pages.last().append(PrintedWord{xml.readElementText(), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return pages;
 }
 
 struct PrintProgram : CountyFixture {
@@ -60,6 +88,8 @@ private slots:
     void monthIsPrintedAndShown();
     void headingsAndPageNumbersOnEveryPage();
     void viewerMissingNamesTheFile();
+    void longTextsStayInsideTheirColumns_data();
+    void longTextsStayInsideTheirColumns();
 };
 
 void TestPrint::monthIsPrintedAndShown()
@@ -187,6 +217,94 @@ void TestPrint::viewerMissingNamesTheFile()
     QVERIFY(print.program.messages.boxes[0].text.contains(print.pdfFiles().first()));
     QCOMPARE(print.program.messages.boxes[0].icon, UserMessages::Icon::Information);
     QVERIFY(!print.button("btnPrint")->isEnabled());
+}
+
+void TestPrint::longTextsStayInsideTheirColumns_data()
+{
+    QTest::addColumn<QString>("institution");
+    QTest::addColumn<QString>("address");
+    QString word;
+    while (word.size() < 300)
+        word += QStringLiteral("Véradóközpontáéíóöőúüű");
+    word.truncate(300);
+    QTest::newRow("a 300-character word") << word << QStringLiteral("Fő utca 1.");
+    QTest::newRow("a text of three lines") << QStringLiteral("Iskola")
+                                           << QStringLiteral("Első sor\nMásodik sor\r\nHarmadik sor");
+    QStringList many;
+    for (int line = 1; line <= 90; ++line)
+        many << QStringLiteral("Sor%1").arg(line, 2, 10, QChar(u'0'));
+    QTest::newRow("a row taller than a page") << QStringLiteral("Iskola") << many.join(u'\n');
+}
+
+// Whatever a cell holds, every character of it is printed, each word inside
+// its own column (a word wider than the column is broken within it, a line
+// break starts a line), and a row taller than a page goes on over the next
+// ones: nothing is lost, nothing runs into the next column or under the
+// page number.
+void TestPrint::longTextsStayInsideTheirColumns()
+{
+    QFETCH(QString, institution);
+    QFETCH(QString, address);
+    MemoryTable rows;
+    rows.headings = QStringList{"DÁTUM", "IDŐPONT", "MEGYE", "IRSZ", "TELEPÜLÉS", "HELYSZÍN (intézmény neve)", "Cím"};
+    rows.rows = {{QStringLiteral("2026.11.03"), QStringLiteral("08:00-12:00"), QStringLiteral("Csongrád-Csanád"), 6720,
+                  QStringLiteral("Szeged"), QStringLiteral("Egyetem"), QStringLiteral("Dugonics tér 13.")},
+                 {QStringLiteral("2026.11.04"), QStringLiteral("09:00-13:00"), QStringLiteral("Csongrád-Csanád"), 6900,
+                  QStringLiteral("Makó"), institution, address},
+                 {QStringLiteral("2026.11.05"), QStringLiteral("10:00-14:00"), QStringLiteral("Csongrád-Csanád"), 6600,
+                  QStringLiteral("Szentes"), QStringLiteral("Kórház"), QStringLiteral("Sima F. u. 44.")}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("honap.pdf"));
+    PrintableMonth::writeFile(path, rows, QStringLiteral("Próba"));
+    const QList<QList<PrintedWord>> pages = printedWords(path);
+    QVERIFY(!pages.isEmpty());
+
+    QString institutionPrinted;
+    QString addressPrinted;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QList<PrintedWord>& words = pages[p];
+        // The columns begin where their headings do; the page number is the
+        // lowest line.
+        QList<qreal> columnLeft;
+        qreal headingsBottom = 0;
+        for (const char* heading : {"Nap", "Időpont", "Település", "Intézmény", "Cím"}) {
+            const auto found = std::find_if(words.cbegin(), words.cend(), [&](const PrintedWord& word) {
+                return word.text == QString::fromUtf8(heading);
+            });
+            QVERIFY2(found != words.cend(), heading);
+            columnLeft << found->box.left();
+            headingsBottom = std::max(headingsBottom, found->box.bottom());
+        }
+        const qreal pageRight = 842 - 34; // A4 landscape, 12 mm margins
+        const auto number = std::find_if(words.cbegin(), words.cend(), [](const PrintedWord& word) {
+            return word.text == QLatin1String("/");
+        });
+        QVERIFY(number != words.cend());
+        const qreal footerTop = number->box.top();
+        for (const PrintedWord& word : words) {
+            if (word.box.top() <= headingsBottom || word.box.top() >= footerTop)
+                continue; // the title, the headings, the page number
+            QVERIFY2(word.box.bottom() < footerTop, qPrintable(word.text));
+            int column = int(columnLeft.size()) - 1;
+            while (column > 0 && word.box.left() < columnLeft[column] - 1)
+                --column;
+            const qreal edge = column + 1 < columnLeft.size() ? columnLeft[column + 1] : pageRight;
+            QVERIFY2(word.box.right() <= edge,
+                     qPrintable(QStringLiteral("page %1: %2 ends at %3, its column at %4")
+                                    .arg(p + 1)
+                                    .arg(word.text)
+                                    .arg(word.box.right())
+                                    .arg(edge)));
+            if (column == 3)
+                institutionPrinted += word.text;
+            if (column == 4)
+                addressPrinted += word.text;
+        }
+    }
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QVERIFY(institutionPrinted.contains(QString(institution).remove(blanks)));
+    QVERIFY(addressPrinted.contains(QString(address).remove(blanks)));
+    QVERIFY(addressPrinted.endsWith(QStringLiteral("Sima F. u. 44.").remove(blanks)));
 }
 
 QTEST_MAIN(TestPrint)
