@@ -49,8 +49,8 @@ void arrange(const QString& target)
     std::vector<ValueList> rows;
     for (int i = 0; i < 300; ++i)
         rows.push_back(valueList({{"vkod", settlements.integer((i * 7919) % settlements.rowCount(), u"id")},
-                                   {"vcim", QStringLiteral("Kossuth Lajos utca %1.").arg(i % 97)},
-                                   {"vhelyszin", QStringLiteral("Művelődési Ház %1").arg(i)}}));
+                                  {"vcim", QStringLiteral("Kossuth Lajos utca %1.").arg(i % 97)},
+                                  {"vhelyszin", QStringLiteral("Művelődési Ház %1").arg(i)}}));
     connection.runEach(QStringLiteral("INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) VALUES (0, "
                                       ":vkod, :vcim, :vhelyszin);"),
                        rows);

@@ -8,10 +8,10 @@
 //   bench-months
 
 #include "bench/BenchSupport.h"
+#include "model/Months.h"
 #include "store/DataModule.h"
 #include "store/DonationStore.h"
 #include "store/Sql.h"
-#include "model/Months.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -80,8 +80,7 @@ Figures measure(const QString& path, int years)
     const auto engineRun = [&] { engineRows = bench::stepWithEngine(engine, statement); };
     const auto [ours, alone] = bench::alternateMedians(rounds, program, engineRun);
     int earlierRows = 0;
-    const double earlier =
-        bench::medianMicros(rounds, [&] { earlierRows = bench::stepWithEngine(engine, grouped); });
+    const double earlier = bench::medianMicros(rounds, [&] { earlierRows = bench::stepWithEngine(engine, grouped); });
     bench::closeEngine(engine);
     if (months.size() != 12 * years || engineRows != months.size() || earlierRows != months.size())
         throw std::runtime_error("the month lists differ");
@@ -97,8 +96,8 @@ int main(int argc, char** argv)
         QTemporaryDir dir;
         const Figures one = measure(dir.filePath(QStringLiteral("one.vdf")), 1);
         const Figures twenty = measure(dir.filePath(QStringLiteral("twenty.vdf")), 20);
-        for (const auto& [label, f] : {std::pair{"1 year, 60,000 appointments", one},
-                                        std::pair{"20 years, 1,200,000 appointments", twenty}}) {
+        for (const auto& [label, f] :
+             {std::pair{"1 year, 60,000 appointments", one}, std::pair{"20 years, 1,200,000 appointments", twenty}}) {
             std::printf("the county's months, %s: %d months\n", label, f.months);
             std::printf("  program (LoadMonthChoices):                 %8.0f us median\n", f.program);
             std::printf("  engine alone, same statement and file:       %8.0f us median\n", f.engine);

@@ -81,7 +81,8 @@ bool isNewFileName(const char* entry)
     const qsizetype dot = rest.lastIndexOf('.');
     const QByteArray random = rest.mid(dot + 1);
     return dot > 1 && !random.isEmpty() && random.size() <= 7
-        && std::all_of(random.cbegin(), random.cend(), [](char c) { return std::isdigit(uchar(c)) || std::islower(uchar(c)); });
+        && std::all_of(random.cbegin(), random.cend(),
+                       [](char c) { return std::isdigit(uchar(c)) || std::islower(uchar(c)); });
 }
 
 // A program killed while it wrote an export leaves its new file behind; the

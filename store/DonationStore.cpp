@@ -52,16 +52,15 @@ Choices LoadLocationChoices(Connection& connection, quint8 county)
     Choices choices;
     choices.reserve(rows.rowCount());
     for (const Rows::Row& row : rows)
-        choices.append({row.integer(u"id"), QString::number(row.integer(u"irsz")) + u' ' + row.text(u"telepules")
-                                                + QStringLiteral(", ") + isolated(row.text(u"cim"))
-                                                + QStringLiteral(" - ") + isolated(row.text(u"helyszin"))});
+        choices.append({row.integer(u"id"),
+                        QString::number(row.integer(u"irsz")) + u' ' + row.text(u"telepules") + QStringLiteral(", ")
+                            + isolated(row.text(u"cim")) + QStringLiteral(" - ") + isolated(row.text(u"helyszin"))});
     return choices;
 }
 
 QList<MonthEntry> LoadMonthChoices(Connection& connection, quint8 county)
 {
-    const Rows rows = connection.select(Sql::countyMonths(),
-        {{"vmegye_kod", qint32(county)}});
+    const Rows rows = connection.select(Sql::countyMonths(), {{"vmegye_kod", qint32(county)}});
     QList<MonthEntry> months;
     for (const Rows::Row& row : rows)
         months << monthEntry(row.integer(u"ev"), row.integer(u"honap"));

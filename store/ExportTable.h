@@ -12,5 +12,4 @@ class Rows;
 // read are the rows just written (a server gets it in one round trip).
 // Returns the number of rows. Throws DatabaseError, leaving the table as it
 // was.
-int BuildExportTable(Connection& connection, Rows& rows, quint8 county, const QString& countyName, int year,
-                     int month);
+int BuildExportTable(Connection& connection, Rows& rows, quint8 county, const QString& countyName, int year, int month);

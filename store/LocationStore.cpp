@@ -7,9 +7,10 @@
 
 Choices LoadSettlementChoices(Connection& connection, quint8 county)
 {
-    const Rows rows = connection.select(
-        QStringLiteral("SELECT * FROM at_telepulesek WHERE megye_kod=:vmegye_kod ORDER BY telepules, irsz ASC;"),
-        {{"vmegye_kod", county}});
+    const Rows rows =
+        connection.select(QStringLiteral(
+                              "SELECT * FROM at_telepulesek WHERE megye_kod=:vmegye_kod ORDER BY telepules, irsz ASC;"),
+                          {{"vmegye_kod", county}});
     Choices choices;
     choices.reserve(rows.rowCount());
     for (const Rows::Row& row : rows)

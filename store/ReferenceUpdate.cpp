@@ -73,9 +73,10 @@ ReferenceChanges updateReferenceData(Connection& connection, const ReferenceData
         const qint32 county = qint32(data.counties.indexOf(settlement.megye) + 1);
         const auto found = rowsByPair.constFind(QString::number(settlement.irsz) + u' ' + settlement.telepules);
         if (found == rowsByPair.cend()) {
-            connection.run(QStringLiteral("INSERT INTO at_telepulesek (id, megye_kod, telepules, irsz) VALUES (:id, "
-                                          ":megye, :nev, :irsz);"),
-                           {{"id", nextId++}, {"megye", county}, {"nev", settlement.telepules}, {"irsz", settlement.irsz}});
+            connection
+                .run(QStringLiteral("INSERT INTO at_telepulesek (id, megye_kod, telepules, irsz) VALUES (:id, "
+                                    ":megye, :nev, :irsz);"),
+                     {{"id", nextId++}, {"megye", county}, {"nev", settlement.telepules}, {"irsz", settlement.irsz}});
             ++changes.settlementsAdded;
             continue;
         }

@@ -7,15 +7,15 @@
 
 Settings LoadSettings(Connection& connection)
 {
-    const Rows rows = connection.select(Sql::lines(
-        {"SELECT at_settings.megye_kod AS kod_s, at_settings.cel, at_settings.forras, "
-         "at_settings.smtp, at_settings.auth_sec, at_settings.auth_usr, at_settings.auth_psw, "
-         "at_megyek.id AS kod_m, at_megyek.megye_nev",
-         "FROM at_megyek, at_settings",
-         // The one settings row; a file an earlier version left with another id,
-         // or with a stray second row, reads its first row.
-         "WHERE at_settings.megye_kod=at_megyek.id AND at_settings.id=(SELECT min(id) FROM "
-         "at_settings);"}));
+    const Rows rows = connection.select(
+        Sql::lines({"SELECT at_settings.megye_kod AS kod_s, at_settings.cel, at_settings.forras, "
+                    "at_settings.smtp, at_settings.auth_sec, at_settings.auth_usr, at_settings.auth_psw, "
+                    "at_megyek.id AS kod_m, at_megyek.megye_nev",
+                    "FROM at_megyek, at_settings",
+                    // The one settings row; a file an earlier version left with another id,
+                    // or with a stray second row, reads its first row.
+                    "WHERE at_settings.megye_kod=at_megyek.id AND at_settings.id=(SELECT min(id) FROM "
+                    "at_settings);"}));
     Settings settings;
     if (rows.isEmpty())
         return settings; // no row, or no such county: cleared settings

@@ -46,8 +46,7 @@ QString countyMonths()
          "COALESCE((SELECT v.honap FROM at_veradasok v WHERE v.ev = m.ev AND v.honap > m.honap ORDER BY v.honap "
          "LIMIT 1), (SELECT v.honap FROM at_veradasok v WHERE v.ev = (SELECT w.ev FROM at_veradasok w WHERE w.ev > "
          "m.ev ORDER BY w.ev LIMIT 1) ORDER BY v.honap LIMIT 1))",
-         "FROM honapok m WHERE m.ev IS NOT NULL)",
-         "SELECT honapok.ev, honapok.honap FROM honapok",
+         "FROM honapok m WHERE m.ev IS NOT NULL)", "SELECT honapok.ev, honapok.honap FROM honapok",
          "WHERE honapok.ev IS NOT NULL AND EXISTS (SELECT 1 FROM at_telepulesek CROSS JOIN at_helyszinek "
          "CROSS JOIN at_veradasok",
          "WHERE at_telepulesek.megye_kod=:vmegye_kod AND at_helyszinek.telepules_kod=at_telepulesek.id "

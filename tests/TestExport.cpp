@@ -254,8 +254,8 @@ void TestExport::exportsAtTheSameMomentReadTheirOwnRows()
             DataModule dm;
             dm.datacore.open(target);
             for (int round = 0; round < 150; ++round) {
-                const int count = BuildExportTable(dm.datacore, dm.aq_toExcel, 6, QStringLiteral("Csongrád"), 2020,
-                                                   month);
+                const int count =
+                    BuildExportTable(dm.datacore, dm.aq_toExcel, 6, QStringLiteral("Csongrád"), 2020, month);
                 const QString prefix = QStringLiteral("2020.%1.").arg(month, 2, 10, QChar(u'0'));
                 bool own = count == 20 && dm.aq_toExcel.rowCount() == 20;
                 for (int r = 0; own && r < dm.aq_toExcel.rowCount(); ++r)
@@ -865,8 +865,7 @@ void TestExport::staleNewFilesOfAKilledExportAreRemoved()
     mine.close();
     auto age = [&](const QString& name, int minutes) {
         const timespec times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + name).constData(), times,
-                             AT_SYMLINK_NOFOLLOW),
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folder + u'/' + name).constData(), times, AT_SYMLINK_NOFOLLOW),
                  0);
     };
     auto plant = [&](const QString& name, int minutes) {
@@ -878,7 +877,7 @@ void TestExport::staleNewFilesOfAKilledExportAreRemoved()
     const QString killed = QStringLiteral(".Csongrád-Csanád Megye Szeptember havi véradásai (x).xls.1k3x9a.uj");
     plant(killed, 60);
     plant(QStringLiteral(".masik.xls.zz.uj"), 2); // another program may be writing it now
-    plant(QStringLiteral(".jegyzet.uj"), 60);      // not a name the export makes
+    plant(QStringLiteral(".jegyzet.uj"), 60);     // not a name the export makes
     plant(QStringLiteral("regi.xls"), 60);
     QVERIFY(QFile::link(victim, folder + QStringLiteral("/.link.xls.ab.uj")));
     age(QStringLiteral(".link.xls.ab.uj"), 60);
@@ -891,8 +890,9 @@ void TestExport::staleNewFilesOfAKilledExportAreRemoved()
 
     QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
-    QCOMPARE(left, QStringList({".jegyzet.uj", ".link.xls.ab.uj", ".mappa.xls.ab.uj", ".masik.xls.zz.uj", "regi.xls",
-                                "uj.xls"}));
+    QCOMPARE(left,
+             QStringList(
+                 {".jegyzet.uj", ".link.xls.ab.uj", ".mappa.xls.ab.uj", ".masik.xls.zz.uj", "regi.xls", "uj.xls"}));
     QFile untouched(victim);
     QVERIFY(untouched.open(QIODevice::ReadOnly));
     QCOMPARE(untouched.readAll(), QByteArray("sajat"));

@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 #include <QToolButton>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -228,8 +228,8 @@ void TestPrint::longTextsStayInsideTheirColumns_data()
         word += QStringLiteral("Véradóközpontáéíóöőúüű");
     word.truncate(300);
     QTest::newRow("a 300-character word") << word << QStringLiteral("Fő utca 1.");
-    QTest::newRow("a text of three lines") << QStringLiteral("Iskola")
-                                           << QStringLiteral("Első sor\nMásodik sor\r\nHarmadik sor");
+    QTest::newRow("a text of three lines")
+        << QStringLiteral("Iskola") << QStringLiteral("Első sor\nMásodik sor\r\nHarmadik sor");
     QStringList many;
     for (int line = 1; line <= 90; ++line)
         many << QStringLiteral("Sor%1").arg(line, 2, 10, QChar(u'0'));
@@ -276,9 +276,8 @@ void TestPrint::longTextsStayInsideTheirColumns()
             headingsBottom = std::max(headingsBottom, found->box.bottom());
         }
         const qreal pageRight = 842 - 34; // A4 landscape, 12 mm margins
-        const auto number = std::find_if(words.cbegin(), words.cend(), [](const PrintedWord& word) {
-            return word.text == QLatin1String("/");
-        });
+        const auto number = std::find_if(words.cbegin(), words.cend(),
+                                         [](const PrintedWord& word) { return word.text == QLatin1String("/"); });
         QVERIFY(number != words.cend());
         const qreal footerTop = number->box.top();
         for (const PrintedWord& word : words) {

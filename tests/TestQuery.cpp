@@ -8,8 +8,8 @@
 #include "store/DatabaseError.h"
 #include "store/ExportTable.h"
 #include "store/Query.h"
-#include "store/Schema.h"
 #include "store/RowWrite.h"
+#include "store/Schema.h"
 #include "store/Sql.h"
 #include "store/Transaction.h"
 #include "store/postgres/PostgresDialect.h"
@@ -590,8 +590,8 @@ void TestQuery::duplicateColumnsAreQualified()
 // and a name the result does not hold is never read as empty.
 void TestQuery::rowsAreReadByColumnName()
 {
-    const Rows rows = m_dm->datacore.select(
-        QStringLiteral("SELECT NULL AS n, 'x' AS t, 7 AS i, '09' AS nap, 'nem szám' AS s;"));
+    const Rows rows =
+        m_dm->datacore.select(QStringLiteral("SELECT NULL AS n, 'x' AS t, 7 AS i, '09' AS nap, 'nem szám' AS s;"));
     QCOMPARE(rows.rowCount(), 1);
     const Rows::Row row = rows.row(0);
     QCOMPARE(row.text(u"n"), QString());
@@ -690,7 +690,9 @@ void TestQuery::valuesMatchTheStatementExactly()
             write();
             QFAIL("the statement ran");
         } catch (const DatabaseError& error) {
-            QVERIFY2(error.message().contains(misspelt ? "vcimx" : extra ? "vid" : "vhelyszin"),
+            QVERIFY2(error.message().contains(misspelt    ? "vcimx"
+                                                  : extra ? "vid"
+                                                          : "vhelyszin"),
                      qPrintable(error.message()));
         }
     }

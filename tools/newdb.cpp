@@ -9,9 +9,9 @@
 #include "store/Connection.h"
 #include "store/DatabaseError.h"
 #include "store/DatabaseTarget.h"
+#include "store/Engine.h"
 #include "store/ReferenceUpdate.h"
 #include "store/Schema.h"
-#include "store/Engine.h"
 
 #include <QCoreApplication>
 #include <QFile>

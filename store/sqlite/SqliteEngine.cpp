@@ -126,7 +126,8 @@ SqliteEngine::SqliteEngine(const QString& path, EngineMode mode)
     : m_queue(path)
 {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == EngineMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == EngineMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     m_db.reset(db); // closed on every way out, also when the open failed
     check(db, rc);
