@@ -1,5 +1,7 @@
 #include "model/Calendar.h"
 
+#include "model/WorkingDays.h"
+
 #include <array>
 
 QString HungarianWeekday(QDate date)
@@ -39,45 +41,94 @@ QString HolidayName(QDate date)
         int day;
         const char* name;
     };
-    static constexpr std::array<Fixed, 9> fixed{{{1, 1, "újév"},
+    // 24 December is none: in some years the decree makes it a rest day.
+    static constexpr std::array<Fixed, 8> fixed{{{1, 1, "újév"},
                                                  {3, 15, "nemzeti ünnep"},
                                                  {5, 1, "a munka ünnepe"},
                                                  {8, 20, "államalapítás"},
                                                  {10, 23, "nemzeti ünnep"},
                                                  {11, 1, "mindenszentek"},
-                                                 {12, 24, "szenteste"},
                                                  {12, 25, "karácsony"},
                                                  {12, 26, "karácsony másnapja"}}};
     for (const Fixed& holiday : fixed) {
-        if (holiday.month == date.month() && holiday.day == date.day()) {
-            if (holiday.month == 12 && holiday.day == 24 && date.year() < 2024)
-                return {};
+        if (holiday.month == date.month() && holiday.day == date.day())
             return QString::fromUtf8(holiday.name);
-        }
     }
     struct Movable {
         int fromEaster;
         const char* name;
+        int fromYear; // Good Friday since 2017 (2017. évi XIII. törvény)
     };
-    static constexpr std::array<Movable, 5> movable{
-        {{-2, "nagypéntek"}, {0, "húsvétvasárnap"}, {1, "húsvéthétfő"}, {49, "pünkösdvasárnap"}, {50, "pünkösdhétfő"}}};
+    static constexpr std::array<Movable, 5> movable{{{-2, "nagypéntek", 2017},
+                                                     {0, "húsvétvasárnap", 0},
+                                                     {1, "húsvéthétfő", 0},
+                                                     {49, "pünkösdvasárnap", 0},
+                                                     {50, "pünkösdhétfő", 0}}};
     const qint64 fromEaster = EasterSunday(date.year()).daysTo(date);
     for (const Movable& holiday : movable) {
-        if (holiday.fromEaster == fromEaster)
+        if (holiday.fromEaster == fromEaster && date.year() >= holiday.fromYear)
             return QString::fromUtf8(holiday.name);
     }
     return {};
 }
 
-bool IsWeekend(QDate date)
+CalendarDay DayOf(QDate date)
 {
-    return date.isValid() && date.dayOfWeek() >= Qt::Saturday;
+    CalendarDay day;
+    if (!date.isValid())
+        return day;
+    day.holiday = HolidayName(date);
+    if (!day.holiday.isEmpty()) {
+        day.kind = DayKind::PublicHoliday;
+        return day;
+    }
+    if (const WorkingDays::Day* moved = WorkingDays::builtIn().find(date)) {
+        day.decreed = true;
+        day.kind = moved->restDay ? DayKind::RestDay : DayKind::Working;
+        day.inPlaceOf = moved->inPlaceOf;
+        return day;
+    }
+    day.kind = date.dayOfWeek() >= Qt::Saturday ? DayKind::Weekend : DayKind::Working;
+    return day;
+}
+
+bool IsOfficeClosed(QDate date)
+{
+    return DayOf(date).kind != DayKind::Working;
+}
+
+bool DecreeKnown(int year)
+{
+    return WorkingDays::builtIn().covers(year);
 }
 
 QString DayDescription(QDate date)
 {
-    const QString holiday = HolidayName(date);
-    return holiday.isEmpty() ? HungarianWeekday(date) : HungarianWeekday(date) + QStringLiteral(" – ") + holiday;
+    const CalendarDay day = DayOf(date);
+    const QString weekday = HungarianWeekday(date);
+    if (day.kind == DayKind::PublicHoliday)
+        return weekday + QStringLiteral(" – ") + day.holiday;
+    if (day.kind == DayKind::RestDay)
+        return weekday + QStringLiteral(" – pihenőnap");
+    if (day.decreed)
+        return weekday + QStringLiteral(" – munkanap");
+    return weekday;
+}
+
+QString ClosedDayReason(QDate date)
+{
+    const CalendarDay day = DayOf(date);
+    switch (day.kind) {
+    case DayKind::Weekend:
+        return QStringLiteral("hétvégi nap");
+    case DayKind::PublicHoliday:
+        return day.holiday + QStringLiteral(" (munkaszüneti nap)");
+    case DayKind::RestDay:
+        return QStringLiteral("pihenőnap");
+    case DayKind::Working:
+        break;
+    }
+    return {};
 }
 
 QString HungarianDateText(QDate date)

@@ -22,6 +22,7 @@ private slots:
     void recordOperations();
     void holidaysOfAYear_data();
     void holidaysOfAYear();
+    void dayDescriptions_data();
     void dayDescriptions();
     void sameWeekdayOfTheSameWeek_data();
     void sameWeekdayOfTheSameWeek();
@@ -172,6 +173,10 @@ void TestModel::holidaysOfAYear_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<QDate>("easter");
+    QTest::newRow("2000") << 2000 << QDate(2000, 4, 23);
+    QTest::newRow("2012") << 2012 << QDate(2012, 4, 8);
+    QTest::newRow("2016") << 2016 << QDate(2016, 3, 27);
+    QTest::newRow("2017") << 2017 << QDate(2017, 4, 16);
     QTest::newRow("2024") << 2024 << QDate(2024, 3, 31);
     QTest::newRow("2025") << 2025 << QDate(2025, 4, 20);
     QTest::newRow("2026") << 2026 << QDate(2026, 4, 5);
@@ -199,29 +204,61 @@ void TestModel::holidaysOfAYear()
                                day(8, 20) + " államalapítás",
                                day(10, 23) + " nemzeti ünnep",
                                day(11, 1) + " mindenszentek",
-                               day(12, 24) + " szenteste",
                                day(12, 25) + " karácsony",
                                day(12, 26) + " karácsony másnapja"};
     QStringList found;
+    QStringList expectedAll = expected;
+    if (year < 2017) // Good Friday became a holiday in 2017
+        expectedAll.removeIf([](const QString& holiday) { return holiday.endsWith(u"nagypéntek"); });
     for (QDate date(year, 1, 1); date.year() == year; date = date.addDays(1)) {
         if (!HolidayName(date).isEmpty())
             found << date.toString(Qt::ISODate) + u' ' + HolidayName(date);
     }
-    QStringList sorted = expected;
+    QStringList sorted = expectedAll;
     sorted.sort();
     found.sort();
     QCOMPARE(found, sorted);
 }
 
+void TestModel::dayDescriptions_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("reason"); // why a drive that day is asked about; empty: it is not
+    QTest::newRow("a holiday") << QDate(2027, 1, 1) << "péntek – újév"
+                               << "újév (munkaszüneti nap)";
+    QTest::newRow("a weekday") << QDate(2026, 11, 3) << "kedd"
+                               << "";
+    QTest::newRow("a Sunday") << QDate(2026, 12, 6) << "vasárnap"
+                              << "hétvégi nap";
+    QTest::newRow("a decreed rest day") << QDate(2026, 1, 2) << "péntek – pihenőnap"
+                                        << "pihenőnap";
+    QTest::newRow("24 December made a rest day") << QDate(2026, 12, 24) << "csütörtök – pihenőnap"
+                                                 << "pihenőnap";
+    QTest::newRow("a working Saturday") << QDate(2026, 1, 10) << "szombat – munkanap"
+                                        << "";
+    QTest::newRow("a working Saturday of 2025") << QDate(2025, 12, 13) << "szombat – munkanap"
+                                                << "";
+    QTest::newRow("24 December without a decree") << QDate(2027, 12, 24) << "péntek"
+                                                  << "";
+    QTest::newRow("24 December of 2023: no day moved") << QDate(2023, 12, 24) << "vasárnap"
+                                                       << "hétvégi nap";
+    QTest::newRow("Good Friday") << QDate(2017, 4, 14) << "péntek – nagypéntek"
+                                 << "nagypéntek (munkaszüneti nap)";
+    QTest::newRow("Good Friday before 2017") << QDate(2016, 3, 25) << "péntek"
+                                             << "";
+    QTest::newRow("a year whose decree is not known: nothing guessed") << QDate(2030, 12, 24) << "kedd"
+                                                                       << "";
+}
+
 void TestModel::dayDescriptions()
 {
-    QCOMPARE(DayDescription(QDate(2027, 1, 1)), QStringLiteral("péntek – újév"));
-    QCOMPARE(DayDescription(QDate(2026, 11, 3)), QStringLiteral("kedd"));
-    QCOMPARE(DayDescription(QDate(2026, 12, 6)), QStringLiteral("vasárnap"));
-    // Christmas Eve became a holiday in 2024.
-    QCOMPARE(HolidayName(QDate(2023, 12, 24)), QString());
-    QCOMPARE(HolidayName(QDate(2024, 12, 24)), QStringLiteral("szenteste"));
-    QVERIFY(IsWeekend(QDate(2026, 12, 5)) && IsWeekend(QDate(2026, 12, 6)) && !IsWeekend(QDate(2026, 12, 7)));
+    QFETCH(QDate, date);
+    QFETCH(QString, description);
+    QFETCH(QString, reason);
+    QCOMPARE(DayDescription(date), description);
+    QCOMPARE(ClosedDayReason(date), reason);
+    QCOMPARE(IsOfficeClosed(date), !reason.isEmpty());
     QCOMPARE(HungarianDateText(QDate(2027, 1, 1)), QStringLiteral("2027. 01. 01."));
 }
 

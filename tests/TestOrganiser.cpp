@@ -86,7 +86,7 @@ private slots:
     void warningBeforeAnUnusualDay_data();
     void warningBeforeAnUnusualDay();
     void aChangedRowDoesNotClashWithItself();
-    void dayLabelHoldsEveryHolidaysName();
+    void dayLabelHoldsEveryNamedDay();
 };
 
 void TestOrganiser::copyAMonth_data()
@@ -115,8 +115,8 @@ void TestOrganiser::copyAMonth_data()
            "  2027. 05. 04. kedd, 08:00-12:00, Algyő - Faluház";
     QTest::newRow("December into January")
         << SourceRows{{"2027", "12", "03", "08:00", "12:00", "1"},
-                {"2027", "12", "14", "10:00", "14:00", "2"},
-                {"2027", "12", "14", "10:00", "14:00", "3"}}
+                      {"2027", "12", "14", "10:00", "14:00", "2"},
+                      {"2027", "12", "14", "10:00", "14:00", "3"}}
         << "2027 December"
         << "2028"
         << "Január" << QStringList{"20280107 08:00-12:00 @1", "20280111 10:00-14:00 @2", "20280111 10:00-14:00 @3"}
@@ -127,7 +127,7 @@ void TestOrganiser::copyAMonth_data()
         << "2028"
         << "Február" << QStringList{"20280205 08:00-12:00 @2", "20280229 08:00-12:00 @1"}
         << "2 véradást másoltam át a(z) 2027 Március hónapból a(z) 2028 Február hónapba.\n\n"
-           "Hétvégére vagy munkaszüneti napra esik, érdemes átnézni:\n"
+           "Hétvégére, munkaszüneti napra vagy pihenőnapra esik, érdemes átnézni:\n"
            "  2028. 02. 05. szombat, 08:00-12:00, Makó - Városháza";
     SourceRows fifthWeek;
     for (const char* day : {"30", "31"}) {
@@ -155,7 +155,7 @@ void TestOrganiser::copyAMonth_data()
         << "2027"
         << "Január" << QStringList{"20270101 08:00-12:00 @1"}
         << "1 véradást másoltam át a(z) 2026 Május hónapból a(z) 2027 Január hónapba.\n\n"
-           "Hétvégére vagy munkaszüneti napra esik, érdemes átnézni:\n"
+           "Hétvégére, munkaszüneti napra vagy pihenőnapra esik, érdemes átnézni:\n"
            "  2027. 01. 01. péntek – újév, 08:00-12:00, Szeged - Egyetem";
 }
 
@@ -271,65 +271,79 @@ void TestOrganiser::sourceOffersLastYearsMonth()
 
 void TestOrganiser::warningBeforeAnUnusualDay_data()
 {
-    QTest::addColumn<QString>("day"); // of January 2027; 05 holds 10:00-12:00 at Szeged
+    QTest::addColumn<QString>("year"); // January 2027 unless told; its 05 holds 10:00-12:00 at Szeged
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("location");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("warning"); // empty: saved without a box
-    QTest::newRow("New Year's Day") << "01"
+    QTest::newRow("New Year's Day") << "2027" << "Január" << "01"
                                     << "08:00"
                                     << "12:00" << 1 << "péntek – újév"
                                     << "2027. 01. 01. péntek: újév (munkaszüneti nap). Biztosan rögzíted?";
-    QTest::newRow("Saturday") << "02"
+    QTest::newRow("Saturday") << "2027" << "Január" << "02"
                               << "08:00"
                               << "12:00" << 1 << "szombat"
                               << "2027. 01. 02. szombat: hétvégi nap. Biztosan rögzíted?";
     QTest::newRow("overlap at the same place")
-        << "05"
+        << "2027" << "Január" << "05"
         << "11:00"
         << "13:00" << 1 << "kedd"
         << "2027. 01. 05. kedd: ugyanezen a helyszínen ezen a napon már van véradás, amely egybeesik vele "
            "(10:00-12:00). Biztosan rögzíted?";
-    QTest::newRow("touching ends") << "05"
+    QTest::newRow("touching ends") << "2027" << "Január" << "05"
                                    << "12:00"
                                    << "14:00" << 1 << "kedd"
                                    << "";
-    QTest::newRow("same time elsewhere") << "05"
+    QTest::newRow("same time elsewhere") << "2027" << "Január" << "05"
                                          << "10:00"
                                          << "12:00" << 2 << "kedd"
                                          << "";
+    QTest::newRow("a decreed rest day") << "2026" << "December" << "24"
+                                        << "08:00"
+                                        << "12:00" << 1 << "csütörtök – pihenőnap"
+                                        << "2026. 12. 24. csütörtök: pihenőnap. Biztosan rögzíted?";
+    QTest::newRow("a Saturday decreed a working day") << "2026" << "December" << "12"
+                                                      << "08:00"
+                                                      << "12:00" << 1 << "szombat – munkanap"
+                                                      << "";
 }
 
 // Asked before the save; "Igen" stores, "Nem" goes back to the entry as it
 // was and stores nothing.
 void TestOrganiser::warningBeforeAnUnusualDay()
 {
+    QFETCH(QString, year);
+    QFETCH(QString, month);
     QFETCH(QString, day);
     QFETCH(QString, start);
     QFETCH(QString, end);
     QFETCH(int, location);
     QFETCH(QString, label);
     QFETCH(QString, warning);
+    const QString yearMonth = year + (month == QStringLiteral("Január") ? "01" : "12");
     for (const auto answer : {UserMessages::Answer::No, UserMessages::Answer::Yes}) {
         Organiser organiser;
         organiser.folder.addDonation("2027", "01", "05", "10:00", "12:00", 1);
         QVERIFY(organiser.program.start());
-        organiser.startMonth("2027", "Január");
+        organiser.startMonth(year, month);
         organiser.click("btnNewVeradas");
         organiser.fill(day, start, end, location);
         QCOMPARE(organiser.find<QLabel>("lblNapNeve")->text(), label);
         organiser.program.messages.answerNext(answer);
         organiser.click("btnAddVeradas");
-        const QStringList existing{"20270105 10:00-12:00 @1"};
+        const QStringList existing =
+            yearMonth == QLatin1String("202701") ? QStringList{"20270105 10:00-12:00 @1"} : QStringList();
         QStringList withNew = existing;
         // The drop-down is in name order: Egyetem (1), Kórház (3), Városháza (2).
         const int id = location == 1 ? 1 : location == 2 ? 3 : 2;
-        withNew << QStringLiteral("2027%1%2 %3-%4 @%5").arg("01", day, start, end).arg(id);
+        withNew << QStringLiteral("%1%2 %3-%4 @%5").arg(yearMonth, day, start, end).arg(id);
         withNew.sort();
         if (warning.isEmpty()) {
             QVERIFY(organiser.program.messages.boxes.isEmpty());
-            QCOMPARE(organiser.stored("202701"), withNew);
+            QCOMPARE(organiser.stored(yearMonth), withNew);
             break; // nothing was asked, so the answer does not matter
         }
         QCOMPARE(organiser.program.messages.captions(), QStringList{"Figyelmeztetés"});
@@ -337,14 +351,14 @@ void TestOrganiser::warningBeforeAnUnusualDay()
         QCOMPARE(organiser.program.messages.boxes[0].buttons, UserMessages::Buttons::YesNo);
         DonationsPanel* panel = organiser.program.window->donationsPanel();
         if (answer == UserMessages::Answer::No) {
-            QCOMPARE(organiser.stored("202701"), existing);
+            QCOMPARE(organiser.stored(yearMonth), existing);
             QCOMPARE(panel->EditMode, EditModes::New);
             QCOMPARE(organiser.find<QComboBox>("cmbDay")->currentText(), day);
             QCOMPARE(organiser.find<QLineEdit>("edtKezdes")->text(), start);
             QCOMPARE(organiser.find<QComboBox>("cmbHelyszinek")->currentIndex(), location);
             organiser.program.screenshot("warning-day-label");
         } else {
-            QCOMPARE(organiser.stored("202701"), withNew);
+            QCOMPARE(organiser.stored(yearMonth), withNew);
         }
     }
 }
@@ -368,15 +382,15 @@ void TestOrganiser::aChangedRowDoesNotClashWithItself()
 
 // The longest weekday with the longest holiday name still fits beside the
 // day drop-down, in the window's own font.
-void TestOrganiser::dayLabelHoldsEveryHolidaysName()
+void TestOrganiser::dayLabelHoldsEveryNamedDay()
 {
     Organiser organiser;
     QVERIFY(organiser.program.start());
     organiser.startMonth("2027", "Január");
     QLabel* label = organiser.find<QLabel>("lblNapNeve");
     const QFontMetrics metrics(label->font());
-    for (QDate date(2024, 1, 1); date.year() <= 2030; date = date.addDays(1)) {
-        if (HolidayName(date).isEmpty())
+    for (QDate date(2019, 1, 1); date.year() <= 2030; date = date.addDays(1)) {
+        if (HolidayName(date).isEmpty() && !DayOf(date).decreed)
             continue;
         const QString text = DayDescription(date);
         QVERIFY2(metrics.horizontalAdvance(text) <= label->contentsRect().width(), qPrintable(text));

@@ -7,6 +7,8 @@
 
 #include "TestConfig.h"
 #include "app/grid/QueryTableModel.h"
+#include "model/Calendar.h"
+#include "model/WorkingDays.h"
 #include "store/Connection.h"
 #include "support/Fixture.h"
 
@@ -69,6 +71,7 @@ private slots:
     void everyCountyHoldsItsOwnSettlements();
     void countySeatsLieInTheirCounties();
     void noSettlementNameInTwoCounties();
+    void decreedDaysFollowTheirRules();
     void oldDatabaseIsMendedKeepingEveryRow();
     void freshDatabaseNeedsNoMending();
     void writeRefusedHalfwayChangesNothing();
@@ -200,6 +203,43 @@ void TestReferenceData::noSettlementNameInTwoCounties()
 // An office's database written with the earlier list: the mend moves the
 // misfiled settlements, renames Csongrád, adds the pairs it lacked, keeps
 // every id, and a location at Szombathely shows in the county of Vas.
+// The decreed working days as the decrees have them: every working day is a
+// Saturday worked in place of a rest day of the same year, every rest day
+// a weekday that is no public holiday anyway; the years known are those the
+// list covers whole, and the program holds exactly the list of data/.
+void TestReferenceData::decreedDaysFollowTheirRules()
+{
+    QFile csv(QStringLiteral(KELMIR_SOURCE_DIR "/data/hu_working_days.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const WorkingDays list = WorkingDays::fromCsv(csv.readAll());
+    QCOMPARE(WorkingDays::builtIn().days().size(), list.days().size());
+    QSet<QDate> restDays;
+    for (const WorkingDays::Day& day : list.days()) {
+        if (day.restDay)
+            restDays.insert(day.date);
+    }
+    for (const WorkingDays::Day& day : list.days()) {
+        const QString what = day.date.toString(Qt::ISODate);
+        if (day.restDay) {
+            QVERIFY2(day.date.dayOfWeek() <= Qt::Friday, qPrintable(what));
+            QVERIFY2(HolidayName(day.date).isEmpty(), qPrintable(what));
+            QCOMPARE(DayOf(day.date).kind, DayKind::RestDay);
+        } else {
+            QVERIFY2(day.date.dayOfWeek() == Qt::Saturday, qPrintable(what));
+            QVERIFY2(restDays.contains(day.inPlaceOf) && day.inPlaceOf.year() == day.date.year(), qPrintable(what));
+            QCOMPARE(DayOf(day.date).kind, DayKind::Working);
+        }
+    }
+    for (const int year : {2019, 2024, 2025, 2026})
+        QVERIFY2(list.covers(year) && DecreeKnown(year), qPrintable(QString::number(year)));
+    for (const int year : {2018, 2027})
+        QVERIFY2(!DecreeKnown(year), qPrintable(QString::number(year)));
+    // The decrees of 2026 as published: 2 January, 21 August and 24 December
+    // rest days, 10 January, 8 August and 12 December worked.
+    QCOMPARE(DayOf(QDate(2026, 8, 21)).kind, DayKind::RestDay);
+    QCOMPARE(DayOf(QDate(2026, 8, 8)).inPlaceOf, QDate(2026, 8, 21));
+}
+
 void TestReferenceData::oldDatabaseIsMendedKeepingEveryRow()
 {
     DatabaseFolder folder(oldList);
@@ -270,14 +310,14 @@ void TestReferenceData::writeRefusedHalfwayChangesNothing()
                        folder.addLocation("Szombathely", 9707, "Fő tér 1.", "Városháza"));
     const QStringList before = userData(folder);
     const QStringList counties = folder.lines("SELECT id || ' ' || megye_nev FROM at_megyek ORDER BY id");
-    const QStringList settlements =
-        folder.lines("SELECT id || ' ' || megye_kod || ' ' || irsz || ' ' || telepules FROM at_telepulesek ORDER BY id");
+    const QStringList settlements = folder.lines(
+        "SELECT id || ' ' || megye_kod || ' ' || irsz || ' ' || telepules FROM at_telepulesek ORDER BY id");
     folder.refuseWrites(QStringLiteral("at_telepulesek"), QStringLiteral("UPDATE"), QStringLiteral("megtagadva"));
 
     const ToolRun run = runTool({QStringLiteral("--update-reference"), folder.databasePath()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith(QStringLiteral("A frissítés nem sikerült, semmi sem változott: ")) &&
-                 run.err.contains(QStringLiteral("megtagadva")),
+    QVERIFY2(run.err.startsWith(QStringLiteral("A frissítés nem sikerült, semmi sem változott: "))
+                 && run.err.contains(QStringLiteral("megtagadva")),
              qPrintable(run.err));
     QCOMPARE(folder.lines("SELECT id || ' ' || megye_nev FROM at_megyek ORDER BY id"), counties);
     QCOMPARE(folder.lines("SELECT id || ' ' || megye_kod || ' ' || irsz || ' ' || telepules FROM at_telepulesek "

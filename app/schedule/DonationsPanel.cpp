@@ -262,11 +262,8 @@ bool DonationsPanel::confirmUnusualDay()
 {
     const QDate date = chosenDate();
     QStringList reasons;
-    if (IsWeekend(date))
-        reasons << QStringLiteral("hétvégi nap");
-    const QString holiday = HolidayName(date);
-    if (!holiday.isEmpty())
-        reasons << holiday + QStringLiteral(" (munkaszüneti nap)");
+    if (const QString closed = ClosedDayReason(date); !closed.isEmpty())
+        reasons << closed;
     // The month's list holds every appointment of the day: the check costs
     // no statement and cannot fail.
     QStringList overlapping;

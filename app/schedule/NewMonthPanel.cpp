@@ -164,7 +164,7 @@ void NewMonthPanel::reportCopy(const MonthCopyOutcome& outcome, const MonthEntry
             withdrawn << line(appointment.source, appointment);
             break;
         case CopiedAppointment::LeftOut::No:
-            if (IsWeekend(appointment.target) || !HolidayName(appointment.target).isEmpty())
+            if (IsOfficeClosed(appointment.target))
                 unusual << line(appointment.target, appointment);
             break;
         }
@@ -185,7 +185,7 @@ void NewMonthPanel::reportCopy(const MonthCopyOutcome& outcome, const MonthEntry
     };
     section("Kimaradt, mert a hónapban nincs ilyen nap (például 5. hétfő):", noSuchDay);
     section("Kimaradt, mert a helyszín megszűnt:", withdrawn);
-    section("Hétvégére vagy munkaszüneti napra esik, érdemes átnézni:", unusual);
+    section("Hétvégére, munkaszüneti napra vagy pihenőnapra esik, érdemes átnézni:", unusual);
     m_context.messages.show(text.join(u'\n'), QStringLiteral("Másolás"), UserMessages::Icon::Information,
                             UserMessages::Buttons::Ok);
 }
