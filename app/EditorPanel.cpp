@@ -134,7 +134,12 @@ void EditorPanel::saveEntry()
         rereadWhenConnected();
         return;
     }
-    if (!saved) {
+    if (saved == WriteResult::Declined) {
+        // Asked again about what appeared meanwhile, the user chose not to
+        // save: the entry stays as it was, the list shows what is stored.
+        if (!listQuery().isOpen())
+            reloadList();
+    } else if (!saved) {
         m_context.messages.show(QStringLiteral("Hiba történt az adatok rögzítése közben. Az adatokat valószínűleg "
                                                "nem sikerült menteni. Kérlek értesítsd a fejlesztőt!"),
                                 QStringLiteral("Programhiba!"), UserMessages::Icon::Error, UserMessages::Buttons::Ok);

@@ -6,5 +6,6 @@
 // buttons. The one place that talks to QMessageBox.
 class QtMessages final : public UserMessages {
 public:
-    Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                const QString& details = QString()) override;
 };

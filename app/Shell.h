@@ -1,6 +1,9 @@
 #pragma once
 
 #include "export/MailAccount.h"
+#include "store/ScheduleChange.h"
+
+#include <QList>
 
 class DataModule;
 struct Base;
@@ -34,6 +37,9 @@ struct AppContext {
     WorkbookViewer& viewer;
     Shell& shell;
     MailAccount mail; // the built-in account; tests point it elsewhere
+    // The schedule's changes of this run (saves, deletions, copies,
+    // emptyings), latest last: what "Visszavonás" takes back.
+    QList<ScheduleChange> scheduleChanges;
 };
 
 // Before a toolbar button opens its panel: the county gate (while no county

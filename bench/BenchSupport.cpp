@@ -107,7 +107,8 @@ void report(const char* what, int rows, double program, double engine, int round
     std::printf("  ratio program/engine: %.2f\n", program / engine);
 }
 
-PrintedMessages::Answer PrintedMessages::show(const QString& text, const QString& caption, Icon, Buttons)
+PrintedMessages::Answer PrintedMessages::show(const QString& text, const QString& caption, Icon, Buttons,
+                                              const QString&)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
     return Answer::Ok;

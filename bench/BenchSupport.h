@@ -73,7 +73,7 @@ private:
 // A user-message sink that prints instead of asking.
 class PrintedMessages final : public UserMessages {
 public:
-    Answer show(const QString& text, const QString& caption, Icon, Buttons) override;
+    Answer show(const QString& text, const QString& caption, Icon, Buttons, const QString& = QString()) override;
 };
 
 } // namespace bench

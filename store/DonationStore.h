@@ -3,6 +3,7 @@
 #include "model/Records.h"
 #include "store/Choice.h"
 #include "store/RowWrite.h"
+#include "store/ScheduleChange.h"
 
 #include <QList>
 
@@ -23,11 +24,31 @@ struct MonthEntry;
 // table's order.
 void LoadDonationList(Query& list, quint8 county, int year, int month, const SortTable& sort);
 
-// Inserts the appointment (mode New) or updates it by id (otherwise).
-WriteResult SaveDonation(Query& list, const Donation& donation, EditModes mode);
+// The appointments at the donation's location that a save of it would
+// clash with (ConflictsOf: overlapping it that day, or within 56 days of
+// it), read from the database as it is now; never the donation itself.
+QList<Donation> LoadConflicts(Connection& connection, const Donation& donation);
 
-// Deletes the appointment with that id.
-WriteResult DeleteDonation(Query& list, qint32 id);
+// What a save did. When conflicts came that were not among those the user
+// was asked about (another program stored them meanwhile), nothing was
+// written: unseenConflicts holds every conflict there is now, to ask again.
+struct DonationSave {
+    WriteResult result = WriteResult::NoRowChanged;
+    QList<Donation> unseenConflicts;
+    ScheduleChange change;
+};
+
+// Inserts the appointment (mode New) or updates it by id (otherwise), in one
+// transaction under the write lock that first reads its conflicts again:
+// the write happens only when each of them is among seenConflicts (ids).
+DonationSave SaveDonation(Query& list, const Donation& donation, EditModes mode, const QList<qint32>& seenConflicts);
+
+// Deletes the appointment with that id; the change holds it as it was.
+std::pair<WriteResult, ScheduleChange> DeleteDonation(Query& list, qint32 id);
+
+// Deletes every appointment of the month in the county, in one transaction
+// under the write lock; the change holds them as they were.
+ScheduleChange EmptyMonth(Query& list, quint8 county, int year, int month);
 
 // The county's live locations ordered by name, postcode, settlement and
 // address, as "7621 Pécs, Széchenyi tér 1. - Városháza".

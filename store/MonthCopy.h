@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "store/ScheduleChange.h"
+
 class Connection;
 
 // Starts a month of the county from another one: each appointment goes to
@@ -20,11 +22,15 @@ struct CopiedAppointment {
     QString befejezes;
     QString place; // "Pécs - Városháza"
     LeftOut leftOut = LeftOut::No;
+    // A copy's other drives at the same location fewer than 56 days away
+    // (after the copy), by date.
+    QList<QDate> within56Days;
 };
 
 struct MonthCopyOutcome {
     bool targetHeldAppointments = false;   // then nothing was copied
     QList<CopiedAppointment> appointments; // in the source's day and time order
+    ScheduleChange change;                 // the copies as written
     int copiedCount() const;
 };
 

@@ -8,7 +8,9 @@ class Query;
 // What a write of one row did. An update or delete by id that changes no
 // row (another program deleted the row meanwhile) did not happen, and is
 // never reported as done.
-enum class WriteResult { Written, NoRowChanged };
+// Declined: the user, asked again about what appeared meanwhile, chose not
+// to write; nothing was written.
+enum class WriteResult { Written, NoRowChanged, Declined };
 
 inline WriteResult writeResult(int changedRows)
 {

@@ -24,6 +24,10 @@ QString insertDonation();
 // ev and honap, in chronological order.
 QString countyMonths();
 
+// An appointment of at_veradasok read whole (donationsFrom reads it).
+// Unqualified, as a RETURNING clause takes them.
+constexpr const char* donationColumns = "id, ev, honap, nap, kezdes, befejezes, helyszin_kod";
+
 // An appointment with its location and settlement, and the appointments of
 // one month (:vev, :vhonap) in one county (:vmegye_kod).
 constexpr const char* donationsFrom = "FROM (at_veradasok INNER JOIN at_helyszinek ON at_veradasok.helyszin_kod = "

@@ -120,7 +120,11 @@ void TestOrganiser::copyAMonth_data()
         << "2027 December"
         << "2028"
         << "Január" << QStringList{"20280107 08:00-12:00 @1", "20280111 10:00-14:00 @2", "20280111 10:00-14:00 @3"}
-        << "3 véradást másoltam át a(z) 2027 December hónapból a(z) 2028 Január hónapba.";
+        << "3 véradást másoltam át a(z) 2027 December hónapból a(z) 2028 Január hónapba.\n\n"
+           "Ugyanazon a helyszínen 56 napon belül van másik véradás, érdemes átnézni:\n"
+           "  2028. 01. 07. péntek, 08:00-12:00, Szeged - Egyetem (ugyanitt: 2027.12.03.)\n"
+           "  2028. 01. 11. kedd, 10:00-14:00, Makó - Városháza (ugyanitt: 2027.12.14.)\n"
+           "  2028. 01. 11. kedd, 10:00-14:00, Szentes - Kórház (ugyanitt: 2027.12.14.)";
     QTest::newRow("a 5th Tuesday into a leap February")
         << SourceRows{{"2027", "03", "30", "08:00", "12:00", "1"}, {"2027", "03", "06", "08:00", "12:00", "2"}}
         << "2027 Március"
@@ -145,7 +149,8 @@ void TestOrganiser::copyAMonth_data()
         summarised << QStringLiteral("  2026. 03. %1. %2, %3:00-%3:30, Szeged - Egyetem")
                           .arg(n < 7 ? "30" : "31", n < 7 ? "hétfő" : "kedd")
                           .arg(8 + n % 7, 2, 10, QLatin1Char('0'));
-    summarised << QStringLiteral("  … és még 2");
+    summarised << QStringLiteral("  … és még 2") << QString()
+               << QStringLiteral("A teljes lista a „Részletek megjelenítése…” gombbal nyitható meg.");
     QTest::newRow("a long list of the left out is cut") << fifthWeek << "2026 Március"
                                                         << "2027"
                                                         << "Február" << QStringList() << summarised.join(u'\n');
@@ -183,6 +188,13 @@ void TestOrganiser::copyAMonth()
              before + copied.size());
     QCOMPARE(organiser.program.messages.captions(), QStringList{"Másolás"});
     QCOMPARE(organiser.program.messages.boxes[0].text, report);
+    // A list cut in the box is whole behind its details button.
+    const QString details = organiser.program.messages.boxes[0].details;
+    QCOMPARE(details.isEmpty(), !report.contains(QStringLiteral("… és még")));
+    if (!details.isEmpty()) {
+        QVERIFY(!details.contains(QStringLiteral("… és még")));
+        QCOMPARE(details.count(QStringLiteral("Szeged - Egyetem")), source.size());
+    }
     QVERIFY(organiser.find<QWidget>("pnlVeradasok")->isVisible());
     QCOMPARE(organiser.find<ListGrid>("dbgVeradasok")->queryModel()->rowCount(), copied.size());
     organiser.program.screenshot("copied-month");
@@ -279,35 +291,51 @@ void TestOrganiser::warningBeforeAnUnusualDay_data()
     QTest::addColumn<int>("location");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("warning"); // empty: saved without a box
-    QTest::newRow("New Year's Day") << "2027" << "Január" << "01"
+    QTest::newRow("New Year's Day") << "2027"
+                                    << "Január"
+                                    << "01"
                                     << "08:00"
                                     << "12:00" << 1 << "péntek – újév"
-                                    << "2027. 01. 01. péntek: újév (munkaszüneti nap). Biztosan rögzíted?";
-    QTest::newRow("Saturday") << "2027" << "Január" << "02"
+                                    << "2027. 01. 01. péntek: újév (munkaszüneti nap); Ugyanitt 56 napon belül: "
+                                       "2027.01.05. Biztosan rögzíted?";
+    QTest::newRow("Saturday") << "2027"
+                              << "Január"
+                              << "02"
                               << "08:00"
                               << "12:00" << 1 << "szombat"
-                              << "2027. 01. 02. szombat: hétvégi nap. Biztosan rögzíted?";
+                              << "2027. 01. 02. szombat: hétvégi nap; Ugyanitt 56 napon belül: 2027.01.05. Biztosan "
+                                 "rögzíted?";
     QTest::newRow("overlap at the same place")
-        << "2027" << "Január" << "05"
+        << "2027"
+        << "Január"
+        << "05"
         << "11:00"
         << "13:00" << 1 << "kedd"
         << "2027. 01. 05. kedd: ugyanezen a helyszínen ezen a napon már van véradás, amely egybeesik vele "
            "(10:00-12:00). Biztosan rögzíted?";
-    QTest::newRow("touching ends") << "2027" << "Január" << "05"
+    QTest::newRow("touching ends") << "2027"
+                                   << "Január"
+                                   << "05"
                                    << "12:00"
                                    << "14:00" << 1 << "kedd"
                                    << "";
-    QTest::newRow("same time elsewhere") << "2027" << "Január" << "05"
+    QTest::newRow("same time elsewhere") << "2027"
+                                         << "Január"
+                                         << "05"
                                          << "10:00"
                                          << "12:00" << 2 << "kedd"
                                          << "";
-    QTest::newRow("a decreed rest day") << "2026" << "December" << "24"
+    QTest::newRow("a decreed rest day") << "2026"
+                                        << "December"
+                                        << "24"
                                         << "08:00"
-                                        << "12:00" << 1 << "csütörtök – pihenőnap"
+                                        << "12:00" << 2 << "csütörtök – pihenőnap"
                                         << "2026. 12. 24. csütörtök: pihenőnap. Biztosan rögzíted?";
-    QTest::newRow("a Saturday decreed a working day") << "2026" << "December" << "12"
+    QTest::newRow("a Saturday decreed a working day") << "2026"
+                                                      << "December"
+                                                      << "12"
                                                       << "08:00"
-                                                      << "12:00" << 1 << "szombat – munkanap"
+                                                      << "12:00" << 2 << "szombat – munkanap"
                                                       << "";
 }
 
@@ -348,7 +376,7 @@ void TestOrganiser::warningBeforeAnUnusualDay()
         }
         QCOMPARE(organiser.program.messages.captions(), QStringList{"Figyelmeztetés"});
         QCOMPARE(organiser.program.messages.boxes[0].text, warning);
-        QCOMPARE(organiser.program.messages.boxes[0].buttons, UserMessages::Buttons::YesNo);
+        QCOMPARE(organiser.program.messages.boxes[0].buttons, UserMessages::Buttons::YesNoDefaultNo);
         DonationsPanel* panel = organiser.program.window->donationsPanel();
         if (answer == UserMessages::Answer::No) {
             QCOMPARE(organiser.stored(yearMonth), existing);

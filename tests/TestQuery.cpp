@@ -257,6 +257,7 @@ void TestQuery::twoConnectionsInsertingAtOnceLoseNothing()
         try {
             DataModule dm;
             dm.datacore.open(target);
+            QList<qint32> seen; // the program's own appointments, which the user was asked about
             for (int i = 0; i < perProgram; ++i) {
                 Location location;
                 location.SetValues(0, 1 + which, QStringLiteral("Fő utca %1").arg(i),
@@ -264,9 +265,12 @@ void TestQuery::twoConnectionsInsertingAtOnceLoseNothing()
                 Donation donation;
                 donation.SetValues(QStringLiteral("2026"), QStringLiteral("12"), QStringLiteral("10"),
                                    QStringLiteral("08:00"), QStringLiteral("12:00"), 1 + which);
+                const DonationSave save = SaveDonation(dm.aq_veradasok, donation, EditModes::New, seen);
                 if (SaveLocation(dm.aq_helyszinek, location, EditModes::New) != WriteResult::Written
-                    || SaveDonation(dm.aq_veradasok, donation, EditModes::New) != WriteResult::Written)
+                    || save.result != WriteResult::Written)
                     fail(QStringLiteral("not written"));
+                for (const Donation& added : save.change.added)
+                    seen << added.id;
             }
         } catch (const DatabaseError& error) {
             fail(error.message());
@@ -294,7 +298,9 @@ void TestQuery::threeWritersTakeTheirTurns()
     constexpr int writers = 3;
     constexpr int savesEach = 300;
     m_folder->chooseCounty(6);
-    const int location = m_folder->addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem");
+    const int locations[writers] = {m_folder->addLocation("Szeged", 6720, "Dugonics tér 13.", "Egyetem"),
+                                    m_folder->addLocation("Makó", 6900, "Széchenyi tér 22.", "Városháza"),
+                                    m_folder->addLocation("Szentes", 6600, "Sima F. u. 44.", "Kórház")};
     const QString target = m_folder->databasePath();
     QStringList failures;
     QMutex failuresLock;
@@ -307,15 +313,19 @@ void TestQuery::threeWritersTakeTheirTurns()
             dm.datacore.setBusyTimeout(5000);
             dm.datacore.open(target);
             const SortTable sort(donationSortStart());
+            QList<qint32> seen; // the program's own appointments, which the user was asked about
             for (int i = 0; i < savesEach; ++i) {
                 Donation donation;
                 donation.SetValues(QStringLiteral("2027"), QStringLiteral("0%1").arg(which + 1),
                                    QStringLiteral("%1").arg(1 + i % 28, 2, 10, QChar(u'0')), QStringLiteral("08:00"),
-                                   QStringLiteral("12:00"), location);
+                                   QStringLiteral("12:00"), locations[which]);
                 QElapsedTimer clock;
                 clock.start();
                 const int before = commits.load();
-                SaveDonation(dm.aq_veradasok, donation, EditModes::New);
+                const DonationSave save = SaveDonation(dm.aq_veradasok, donation, EditModes::New, seen);
+                if (save.result != WriteResult::Written)
+                    throw DatabaseError(QStringLiteral("not written"));
+                seen << save.change.added.first().id;
                 const int passedBy = commits.fetch_add(1) - before;
                 const QMutexLocker locked(&failuresLock);
                 longestWaitMs = std::max(longestWaitMs, clock.elapsed());

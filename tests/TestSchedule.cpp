@@ -839,6 +839,7 @@ void TestSchedule::cancelAfterAFailedSaveShowsTheList()
     for (const bool escape : {false, true}) {
         view.click("btnNewVeradas");
         view.fill("13", "08:30", "12:30", view.locationPosition("6900"));
+        program.messages.answerNext(UserMessages::Answer::Yes); // eight days after the one there
         view.click("btnAddVeradas");
         QCOMPARE(program.messages.captions().last(), QStringLiteral("Programhiba!"));
         QCOMPARE(view.grid()->queryModel()->rowCount(), 0);

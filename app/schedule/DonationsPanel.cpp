@@ -5,6 +5,7 @@
 #include "app/schedule/TimeEdit.h"
 #include "model/Base.h"
 #include "model/Calendar.h"
+#include "model/DonationRule.h"
 #include "model/IsolatedText.h"
 #include "model/TimeText.h"
 #include "model/UserMessages.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -92,12 +94,15 @@ DonationsPanel::DonationsPanel(AppContext& context, QWidget* parent)
     newButton->setAutoDefault(true);
     QPushButton* deleteButton = addDeleteButton(this, QStringLiteral("btnDeleteVeradas"), {473, 38, 75, 25});
     addEditButton();
+    addMonthButtons();
 
     auto* grid = new ListGrid(QStringLiteral("dbgVeradasok"), {7, 114, 810, 450}, context.dm.aq_veradasok,
                               gridColumns(), context.messages, this);
     setTabOrder(newButton, deleteButton);
     setTabOrder(deleteButton, m_cmbDay);
-    setTabOrder(editor.cancel, grid);
+    setTabOrder(editor.cancel, m_btnUndo);
+    setTabOrder(m_btnUndo, m_btnEmpty);
+    setTabOrder(m_btnEmpty, grid);
 
     addRule(this, QStringLiteral("Bevel4"), {0, 570, 825, 2});
     m_title = addTitle(QStringLiteral("lblHaviVeradas"), {11, 583}, QStringLiteral("Véradások"));
@@ -161,6 +166,95 @@ void DonationsPanel::addEditButton()
     edit->setFocusPolicy(Qt::NoFocus);
     edit->hide();
     onClicked(edit, m_context.messages, [this] { editChosen(); });
+}
+
+// "Visszavonás" (Ctrl+Z) and "Hónap ürítése", beside the editor's buttons.
+void DonationsPanel::addMonthButtons()
+{
+    m_btnUndo = addButton(this, QStringLiteral("btnUndo"), {558, 7, 110, 25}, QStringLiteral("Visszavonás"));
+    m_btnUndo->setToolTip(QStringLiteral("A legutóbbi változtatás visszavonása (Ctrl+Z)"));
+    m_btnUndo->setAccessibleDescription(m_btnUndo->toolTip());
+    m_btnEmpty = addButton(this, QStringLiteral("btnEmptyMonth"), {558, 38, 110, 25}, QStringLiteral("Hónap ürítése"));
+    m_btnEmpty->setToolTip(QStringLiteral("A hónap minden véradásának törlése"));
+    m_btnEmpty->setAccessibleDescription(m_btnEmpty->toolTip());
+    for (QPushButton* button : {m_btnUndo, m_btnEmpty})
+        button->setAutoDefault(true);
+    onClicked(m_btnUndo, m_context.messages, [this] { undoLast(); });
+    onClicked(m_btnEmpty, m_context.messages, [this] { emptyMonth(); });
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undoKey, &QShortcut::activated, m_btnUndo, [this] {
+        if (m_btnUndo->isEnabled())
+            m_btnUndo->click();
+    });
+    updateUndo();
+}
+
+void DonationsPanel::updateUndo()
+{
+    m_btnUndo->setEnabled(!m_context.scheduleChanges.isEmpty());
+}
+
+void DonationsPanel::afterMonthWide()
+{
+    // Whatever was being entered or chosen belongs to the rows as they were.
+    endEdit();
+    reloadList();
+    deleteButton()->setEnabled(false);
+    updateUndo();
+}
+
+void DonationsPanel::emptyMonth()
+{
+    const Base& base = m_context.base;
+    const int count = m_grid->queryModel()->rowCount();
+    const QString month = QString::number(base.SelectedYear) + u' ' + base.SelectedMonthName;
+    if (count == 0) {
+        m_context.messages.show(QStringLiteral("A(z) %1 hónapban nincs véradás, nincs mit törölni.").arg(month),
+                                QStringLiteral("Hónap ürítése"), UserMessages::Icon::Information,
+                                UserMessages::Buttons::Ok);
+        return;
+    }
+    const auto answer =
+        m_context.messages
+            .show(QStringLiteral("Biztosan törlöd a(z) %1 hónap mind a(z) %2 véradását? A törlés a Visszavonás gombbal "
+                                 "(Ctrl+Z) visszavonható.")
+                      .arg(month)
+                      .arg(count),
+                  QStringLiteral("Hónap ürítése"), UserMessages::Icon::Warning, UserMessages::Buttons::YesNoDefaultNo);
+    if (answer != UserMessages::Answer::Yes)
+        return;
+    std::optional<ScheduleChange> removed;
+    m_grid->quietly([&] {
+        removed = guarded(m_context.messages, [&] {
+            return EmptyMonth(m_context.dm.aq_veradasok, base.CurrentSettings.megye_kod, base.SelectedYear,
+                              base.SelectedMonth);
+        });
+    });
+    if (removed && !removed->isEmpty())
+        m_context.scheduleChanges << *removed;
+    afterMonthWide();
+}
+
+void DonationsPanel::undoLast()
+{
+    if (m_context.scheduleChanges.isEmpty())
+        return;
+    const ScheduleChange change = m_context.scheduleChanges.last();
+    std::optional<TakeBackResult> result;
+    m_grid->quietly(
+        [&] { result = guarded(m_context.messages, [&] { return TakeBack(m_context.dm.datacore, change); }); });
+    if (result) {
+        // Taken back, or never to be: either way it is no longer the last change.
+        m_context.scheduleChanges.removeLast();
+        if (*result == TakeBackResult::ChangedElsewhere)
+            m_context.messages.show(QStringLiteral("A legutóbbi változtatás nem vonható vissza, mert azóta egy másik "
+                                                   "munkaállomás vagy program módosította ezeket a véradásokat. "
+                                                   "Semmi sem változott."),
+                                    QStringLiteral("Visszavonás"), UserMessages::Icon::Warning,
+                                    UserMessages::Buttons::Ok);
+    }
+    afterMonthWide();
 }
 
 void DonationsPanel::openSelectedMonth()
@@ -258,35 +352,37 @@ void DonationsPanel::showDayName()
     m_cmbDay->setAccessibleDescription(text);
 }
 
-bool DonationsPanel::confirmUnusualDay()
+bool DonationsPanel::confirmUnusualDay(const QList<Donation>& conflicts)
 {
     const QDate date = chosenDate();
     QStringList reasons;
     if (const QString closed = ClosedDayReason(date); !closed.isEmpty())
         reasons << closed;
-    // The month's list holds every appointment of the day: the check costs
-    // no statement and cannot fail.
     QStringList overlapping;
-    const QString day = CurrentDonation.nap;
-    for (int row = 0; row < m_grid->queryModel()->rowCount(); ++row) {
-        if (m_grid->value(row, ColId).toInt() != CurrentDonation.id
-            && m_grid->value(row, ColHelyszinId).toInt() == CurrentDonation.helyszin_kod
-            && m_grid->value(row, ColNap).toString() == day) {
-            const QString start = m_grid->value(row, ColKezdes).toString();
-            const QString end = m_grid->value(row, ColBefejezes).toString();
-            if (TimesOverlap(CurrentDonation.kezdes, CurrentDonation.befejezes, start, end))
-                overlapping << start + u'-' + end;
-        }
+    QStringList nearby;
+    for (const Donation& other : conflicts) {
+        if (ConflictBetween(CurrentDonation, other) == Conflict::Overlap)
+            overlapping << other.kezdes + u'-' + other.befejezes;
+        else
+            nearby << DonationDate(other).toString(QStringLiteral("yyyy.MM.dd."));
     }
     if (!overlapping.isEmpty())
         reasons << QStringLiteral("ugyanezen a helyszínen ezen a napon már van véradás, amely egybeesik vele (")
                 + overlapping.join(QStringLiteral(", ")) + u')';
+    if (!nearby.isEmpty())
+        reasons << QStringLiteral("Ugyanitt %1 napon belül: ").arg(wholeBloodIntervalDays)
+                + nearby.join(QStringLiteral(", "));
+    m_seenConflicts.clear();
+    for (const Donation& other : conflicts)
+        m_seenConflicts << other.id;
     if (reasons.isEmpty())
         return true;
-    const QString text = HungarianDateText(date) + u' ' + HungarianWeekday(date) + QStringLiteral(": ")
-        + reasons.join(QStringLiteral("; ")) + QStringLiteral(". Biztosan rögzíted?");
-    return m_context.messages.show(text, QStringLiteral("Figyelmeztetés"), UserMessages::Icon::Warning,
-                                   UserMessages::Buttons::YesNo)
+    QString text = HungarianDateText(date) + u' ' + HungarianWeekday(date) + QStringLiteral(": ")
+        + reasons.join(QStringLiteral("; "));
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return m_context.messages.show(text + QStringLiteral(" Biztosan rögzíted?"), QStringLiteral("Figyelmeztetés"),
+                                   UserMessages::Icon::Warning, UserMessages::Buttons::YesNoDefaultNo)
         == UserMessages::Answer::Yes;
 }
 
@@ -311,14 +407,30 @@ bool DonationsPanel::checkEntry()
     CurrentDonation.SetValues(QString::number(base.SelectedYear), TwoDigitText(base.SelectedMonth),
                               m_cmbDay->currentText(), m_edtKezdes->text(), m_edtBefejezes->text(),
                               m_locations[position - 1].id);
-    // A weekend, a holiday or a double booking is asked about; "Nem" goes
-    // back to the editor as it was.
-    return confirmUnusualDay();
+    return true;
 }
 
 WriteResult DonationsPanel::writeEntry()
 {
-    return SaveDonation(m_context.dm.aq_veradasok, CurrentDonation, EditMode);
+    // A closed day, a double booking or a drive within 56 days of another
+    // there is asked about, as the database holds them now; "Nem" goes back
+    // to the editor as it was. No lock is held while the question is open:
+    // the save looks at the conflicts again in its own transaction, and what
+    // another program stored meanwhile is asked about again before anything
+    // is written.
+    if (!confirmUnusualDay(LoadConflicts(m_context.dm.datacore, CurrentDonation)))
+        return WriteResult::Declined;
+    for (;;) {
+        const DonationSave save = SaveDonation(m_context.dm.aq_veradasok, CurrentDonation, EditMode, m_seenConflicts);
+        if (save.unseenConflicts.isEmpty()) {
+            if (!save.change.isEmpty())
+                m_context.scheduleChanges << save.change;
+            updateUndo();
+            return save.result;
+        }
+        if (!confirmUnusualDay(save.unseenConflicts))
+            return WriteResult::Declined;
+    }
 }
 
 QString DonationsPanel::deleteQuestion(int row) const
@@ -332,5 +444,9 @@ QString DonationsPanel::deleteQuestion(int row) const
 
 WriteResult DonationsPanel::removeChosen()
 {
-    return DeleteDonation(m_context.dm.aq_veradasok, CurrentDonation.id);
+    const auto [result, change] = DeleteDonation(m_context.dm.aq_veradasok, CurrentDonation.id);
+    if (!change.isEmpty())
+        m_context.scheduleChanges << change;
+    updateUndo();
+    return result;
 }

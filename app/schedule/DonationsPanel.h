@@ -49,12 +49,24 @@ private:
     };
     Editor buildEditor();
     void addEditButton();
+    void addMonthButtons();
     QDate chosenDate() const;
     void showDayName();
-    // Asks before a save on a weekend, a public holiday or over another
-    // appointment at the location; true when there is nothing to ask or
-    // the answer is "Igen".
-    bool confirmUnusualDay();
+    // Asks before a save on a day offices are closed, over another
+    // appointment at the location that day or within 56 days of one there;
+    // true when there is nothing to ask or the answer is "Igen". The
+    // conflicts asked about are remembered for the save.
+    bool confirmUnusualDay(const QList<Donation>& conflicts);
+    // "Hónap ürítése": every appointment of the month deleted, after one question.
+    void emptyMonth();
+    // "Visszavonás": the last change of this run taken back, one step.
+    void undoLast();
+    void afterMonthWide(); // the list read again, the editor idle
+    void updateUndo();
+
+    QList<qint32> m_seenConflicts; // the ids the user was asked about
+    QPushButton* m_btnUndo = nullptr;
+    QPushButton* m_btnEmpty = nullptr;
 
     Choices m_locations; // position n of the drop-down is entry n - 1
     QComboBox* m_cmbDay;

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 NewMonthPanel::NewMonthPanel(AppContext& context, QWidget* parent)
     : MonthChooserPanel(context,
                         {QStringLiteral("pnlNewTable"), QStringLiteral("Bevel2"), QStringLiteral("btnCancelTable"),
@@ -56,14 +58,16 @@ void NewMonthPanel::buildCopyChoice()
     connect(m_chkCopy, &QCheckBox::toggled, m_cmbSource, &QWidget::setEnabled);
     setTabOrder(m_cmbMonth, m_chkCopy);
     setTabOrder(m_chkCopy, m_cmbSource);
-    // The target's own month of last year is offered as it changes.
+    // The target's own month of last year is offered as it changes, until
+    // the user chooses a source: that choice stays.
     for (QComboBox* target : {m_cmbYear, m_cmbMonth})
         connect(target, &QComboBox::currentIndexChanged, this, [this] { preselectSource(); });
+    connect(m_cmbSource, &QComboBox::activated, this, [this] { m_sourceChosen = true; });
 }
 
 void NewMonthPanel::preselectSource()
 {
-    if (SourceMonths.size() == 0)
+    if (SourceMonths.size() == 0 || m_sourceChosen)
         return;
     const int year = firstYear + m_cmbYear->currentIndex() - 1;
     const int month = m_cmbMonth->currentIndex();
@@ -85,6 +89,7 @@ void NewMonthPanel::btnNewClick()
     backOut.dismiss();
     m_chkCopy->setChecked(false);
     m_chkCopy->setEnabled(SourceMonths.size() > 0);
+    m_sourceChosen = false;
     // The years run from 2012 to next year, so today's month and the next
     // one can always be chosen; a year's position stays year - 2012.
     const int year = CurrentYear(m_context.clock);
@@ -135,6 +140,8 @@ std::optional<MonthCopyOutcome> NewMonthPanel::copyInto(const MonthEntry& source
     });
     if (!outcome)
         return std::nullopt; // the box said why; nothing was copied
+    if (!outcome->change.isEmpty())
+        m_context.scheduleChanges << outcome->change;
     if (outcome->targetHeldAppointments) {
         m_context.messages.show(QStringLiteral("A(z) %1 %2 hónapban már vannak véradások, ezért nem másoltam "
                                                "bele semmit. Másolni csak üres hónapba lehet.")
@@ -152,10 +159,20 @@ void NewMonthPanel::reportCopy(const MonthCopyOutcome& outcome, const MonthEntry
         return QStringLiteral("  ") + HungarianDateText(date) + u' ' + DayDescription(date) + QStringLiteral(", ")
             + appointment.kezdes + u'-' + appointment.befejezes + QStringLiteral(", ") + appointment.place;
     };
+    // The copies by the day they got; the left out by the day they had.
+    QList<CopiedAppointment> appointments = outcome.appointments;
+    auto day = [](const CopiedAppointment& appointment) {
+        return appointment.target.isValid() ? appointment.target : appointment.source;
+    };
+    std::stable_sort(appointments.begin(), appointments.end(),
+                     [&day](const CopiedAppointment& a, const CopiedAppointment& b) {
+                         return std::pair{day(a), a.kezdes} < std::pair{day(b), b.kezdes};
+                     });
     QStringList noSuchDay;
     QStringList withdrawn;
     QStringList unusual;
-    for (const CopiedAppointment& appointment : outcome.appointments) {
+    QStringList nearby;
+    for (const CopiedAppointment& appointment : appointments) {
         switch (appointment.leftOut) {
         case CopiedAppointment::LeftOut::NoSuchDay:
             noSuchDay << line(appointment.source, appointment);
@@ -166,26 +183,43 @@ void NewMonthPanel::reportCopy(const MonthCopyOutcome& outcome, const MonthEntry
         case CopiedAppointment::LeftOut::No:
             if (IsOfficeClosed(appointment.target))
                 unusual << line(appointment.target, appointment);
+            if (!appointment.within56Days.isEmpty()) {
+                QStringList days;
+                for (const QDate other : appointment.within56Days)
+                    days << other.toString(QStringLiteral("yyyy.MM.dd."));
+                nearby << line(appointment.target, appointment) + QStringLiteral(" (ugyanitt: ")
+                        + days.join(QStringLiteral(", ")) + u')';
+            }
             break;
         }
     }
-    QStringList text{QStringLiteral("%1 véradást másoltam át a(z) %2 %3 hónapból a(z) %4 %5 hónapba.")
-                         .arg(outcome.copiedCount())
-                         .arg(source.ev)
-                         .arg(source.honap_s)
-                         .arg(year)
-                         .arg(MonthNames[size_t(month - 1)])};
-    // A long list is cut, so the box stays within the screen.
-    auto section = [&text](const char* heading, const QStringList& lines) {
+    const QString summary = QStringLiteral("%1 véradást másoltam át a(z) %2 %3 hónapból a(z) %4 %5 hónapba.")
+                                .arg(outcome.copiedCount())
+                                .arg(source.ev)
+                                .arg(source.honap_s)
+                                .arg(year)
+                                .arg(MonthNames[size_t(month - 1)]);
+    // The box names a few rows of each part, so it stays within the screen;
+    // its details hold every row.
+    QStringList text{summary};
+    QStringList details{summary};
+    bool cut = false;
+    auto section = [&](const char* heading, const QStringList& lines) {
         if (lines.isEmpty())
             return;
         text << QString() << QString::fromUtf8(heading) << lines.mid(0, listedAtMost);
-        if (lines.size() > listedAtMost)
+        details << QString() << QString::fromUtf8(heading) << lines;
+        if (lines.size() > listedAtMost) {
             text << QStringLiteral("  … és még %1").arg(lines.size() - listedAtMost);
+            cut = true;
+        }
     };
     section("Kimaradt, mert a hónapban nincs ilyen nap (például 5. hétfő):", noSuchDay);
     section("Kimaradt, mert a helyszín megszűnt:", withdrawn);
     section("Hétvégére, munkaszüneti napra vagy pihenőnapra esik, érdemes átnézni:", unusual);
+    section("Ugyanazon a helyszínen 56 napon belül van másik véradás, érdemes átnézni:", nearby);
+    if (cut)
+        text << QString() << QStringLiteral("A teljes lista a „Részletek megjelenítése…” gombbal nyitható meg.");
     m_context.messages.show(text.join(u'\n'), QStringLiteral("Másolás"), UserMessages::Icon::Information,
-                            UserMessages::Buttons::Ok);
+                            UserMessages::Buttons::Ok, cut ? details.join(u'\n') : QString());
 }

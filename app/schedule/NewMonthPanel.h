@@ -42,4 +42,5 @@ private:
     QComboBox* m_cmbMonth;
     QCheckBox* m_chkCopy;
     QComboBox* m_cmbSource;
+    bool m_sourceChosen = false; // by the user, since the panel opened
 };

@@ -1,8 +1,9 @@
 #include "support/RecordingMessages.h"
 
-UserMessages::Answer RecordingMessages::show(const QString& text, const QString& caption, Icon icon, Buttons buttons)
+UserMessages::Answer RecordingMessages::show(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                                             const QString& details)
 {
-    boxes.append({text, caption, icon, buttons});
+    boxes.append({text, caption, icon, buttons, details});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     return m_script.isEmpty() ? Answer::No : m_script.takeFirst();

@@ -14,9 +14,11 @@ public:
         QString caption;
         Icon icon;
         Buttons buttons;
+        QString details;
     };
 
-    Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons) override;
+    Answer show(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                const QString& details = QString()) override;
 
     void answerNext(Answer answer) { m_script << answer; }
     QList<Box> boxes;
