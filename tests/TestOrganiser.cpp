@@ -6,7 +6,9 @@
 #include "app/schedule/DonationsPanel.h"
 #include "model/Calendar.h"
 #include "store/Connection.h"
+#include "store/DataModule.h"
 #include "store/DatabaseError.h"
+#include "store/DonationStore.h"
 #include "store/MonthCopy.h"
 #include "store/Transaction.h"
 #include "support/Fixture.h"
@@ -19,6 +21,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -87,6 +91,15 @@ private slots:
     void warningBeforeAnUnusualDay();
     void aChangedRowDoesNotClashWithItself();
     void dayLabelHoldsEveryNamedDay();
+    void clashStoredElsewhereIsAskedAbout();
+    void clashAppearingWhileAskedIsAskedAgain_data();
+    void clashAppearingWhileAskedIsAskedAgain();
+    void twoWorkstationsSavingAClashAtOnce();
+    void everyScheduleWriteTakesTheWriteLock_data();
+    void everyScheduleWriteTakesTheWriteLock();
+    void emptyTheMonthAndTakeItBack();
+    void takeBackStepByStep();
+    void takeBackRefusedWhenChangedElsewhere();
 };
 
 void TestOrganiser::copyAMonth_data()
@@ -279,6 +292,17 @@ void TestOrganiser::sourceOffersLastYearsMonth()
     organiser.choose("cmbMonth", QStringLiteral("Február"));
     QCOMPARE(sources->currentText(), QStringLiteral("2027 Február"));
     organiser.program.screenshot("new-month-panel-copy");
+    // A source the user chose stays, whatever target is chosen after it.
+    sources->setFocus();
+    QTest::keyClick(sources, Qt::Key_Up); // to 2027 November, the latest
+    QCOMPARE(sources->currentText(), QStringLiteral("2027 November"));
+    organiser.choose("cmbMonth", QStringLiteral("Január"));
+    organiser.choose("cmbYear", QStringLiteral("2027"));
+    QCOMPARE(sources->currentText(), QStringLiteral("2027 November"));
+    // Opened again, the panel offers last year's month afresh.
+    organiser.click("btnCancelTable");
+    organiser.click("btnNew");
+    QCOMPARE(sources->currentText(), QStringLiteral("2027 Január"));
 }
 
 void TestOrganiser::warningBeforeAnUnusualDay_data()
@@ -423,6 +447,237 @@ void TestOrganiser::dayLabelHoldsEveryNamedDay()
         const QString text = DayDescription(date);
         QVERIFY2(metrics.horizontalAdvance(text) <= label->contentsRect().width(), qPrintable(text));
     }
+}
+
+// Another workstation stores an appointment after this one read the month:
+// the save looks at the database, not at the list on screen, and asks.
+void TestOrganiser::clashStoredElsewhereIsAskedAbout()
+{
+    Organiser organiser;
+    QVERIFY(organiser.program.start());
+    organiser.startMonth("2027", "Január");
+    organiser.folder.addDonation("2027", "01", "05", "10:00", "12:00", 1); // by another workstation
+    organiser.click("btnNewVeradas");
+    organiser.fill("05", "11:00", "13:00", 1);
+    organiser.click("btnAddVeradas");
+    QCOMPARE(organiser.program.messages.captions(), QStringList{"Figyelmeztetés"});
+    QVERIFY2(organiser.program.messages.boxes[0].text.contains(QStringLiteral("egybeesik vele (10:00-12:00)")),
+             qPrintable(organiser.program.messages.boxes[0].text));
+    QCOMPARE(organiser.stored("202701"), QStringList{"20270105 10:00-12:00 @1"});
+}
+
+void TestOrganiser::clashAppearingWhileAskedIsAskedAgain_data()
+{
+    QTest::addColumn<bool>("saveAfterAll"); // the answer to the second question
+    QTest::newRow("Igen") << true;
+    QTest::newRow("Nem") << false;
+}
+
+// While the question about a Saturday is open, another workstation stores
+// an appointment that overlaps this one. The save notices it in its own
+// transaction and asks again, naming it; only "Igen" then stores.
+void TestOrganiser::clashAppearingWhileAskedIsAskedAgain()
+{
+    QFETCH(bool, saveAfterAll);
+    Organiser organiser;
+    QVERIFY(organiser.program.start());
+    organiser.startMonth("2027", "Január");
+    organiser.click("btnNewVeradas");
+    organiser.fill("02", "08:00", "12:00", 1);
+    RecordingMessages& messages = organiser.program.messages;
+    messages.whileShown = [&](const RecordingMessages::Box&) {
+        if (messages.boxes.size() == 1)
+            organiser.folder.addDonation("2027", "01", "02", "09:00", "10:00", 1);
+    };
+    messages.answerNext(UserMessages::Answer::Yes);
+    messages.answerNext(saveAfterAll ? UserMessages::Answer::Yes : UserMessages::Answer::No);
+    organiser.click("btnAddVeradas");
+    QCOMPARE(messages.captions(), QStringList({"Figyelmeztetés", "Figyelmeztetés"}));
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("2027. 01. 02. szombat: hétvégi nap. Biztosan rögzíted?"));
+    QCOMPARE(messages.boxes[1].text,
+             QStringLiteral("2027. 01. 02. szombat: hétvégi nap; ugyanezen a helyszínen ezen a napon már van véradás, "
+                            "amely egybeesik vele (09:00-10:00). Biztosan rögzíted?"));
+    QStringList stored{"20270102 09:00-10:00 @1"};
+    if (saveAfterAll)
+        stored.prepend("20270102 08:00-12:00 @1");
+    QCOMPARE(organiser.stored("202701"), stored);
+}
+
+// Two workstations check the same free slot and save at the same moment:
+// the second save finds the first's appointment in its own transaction,
+// and writes nothing until its user is asked.
+void TestOrganiser::twoWorkstationsSavingAClashAtOnce()
+{
+    CountyFixture fixture;
+    DataModule first;
+    DataModule second;
+    first.datacore.open(fixture.folder.databasePath());
+    second.datacore.open(fixture.folder.databasePath());
+    Donation mine;
+    mine.SetValues("2027", "01", "12", "08:00", "12:00", 1);
+    Donation theirs;
+    theirs.SetValues("2027", "01", "12", "10:00", "14:00", 1);
+    QVERIFY(LoadConflicts(first.datacore, mine).isEmpty());
+    QVERIFY(LoadConflicts(second.datacore, theirs).isEmpty());
+    const DonationSave saved = SaveDonation(first.aq_veradasok, mine, EditModes::New, {});
+    QCOMPARE(saved.result, WriteResult::Written);
+    const DonationSave refused = SaveDonation(second.aq_veradasok, theirs, EditModes::New, {});
+    QCOMPARE(refused.result, WriteResult::NoRowChanged);
+    QCOMPARE(refused.unseenConflicts.size(), 1);
+    QCOMPARE(refused.unseenConflicts[0].id, saved.change.added[0].id);
+    QCOMPARE(fixture.stored(), QStringList{"20270112 08:00-12:00 @1"});
+}
+
+void TestOrganiser::everyScheduleWriteTakesTheWriteLock_data()
+{
+    QTest::addColumn<QString>("write");
+    for (const char* write : {"save", "change", "delete", "empty the month", "take back"})
+        QTest::newRow(write) << write;
+}
+
+// Another workstation holds the program's write lock (a copy checking that
+// its month is empty, say): every write of the schedule waits for it, so a
+// check made under the lock holds until its commit.
+void TestOrganiser::everyScheduleWriteTakesTheWriteLock()
+{
+    QFETCH(QString, write);
+    CountyFixture fixture;
+    fixture.addDonation("2027", "03", "09", "08:00", "12:00", 1);
+    const QString target = fixture.folder.databasePath();
+    Connection other;
+    other.open(target);
+    auto held = std::make_optional<Transaction>(other);
+    std::atomic<bool> done{false};
+    QString failed;
+    std::thread workstation([&] {
+        try {
+            DataModule dm;
+            dm.datacore.open(target);
+            Donation donation;
+            donation.SetAllValues(1, "2027", "03", "09", "09:00", "12:00", 1);
+            if (write == QLatin1String("save")) {
+                donation.id = 0;
+                donation.nap = QStringLiteral("23");
+                SaveDonation(dm.aq_veradasok, donation, EditModes::New, {1});
+            } else if (write == QLatin1String("change")) {
+                SaveDonation(dm.aq_veradasok, donation, EditModes::Change, {});
+            } else if (write == QLatin1String("delete")) {
+                DeleteDonation(dm.aq_veradasok, 1);
+            } else if (write == QLatin1String("empty the month")) {
+                EmptyMonth(dm.aq_veradasok, 6, 2027, 3);
+            } else {
+                ScheduleChange change;
+                Donation gone;
+                gone.SetAllValues(7, "2027", "03", "10", "08:00", "12:00", 2);
+                change.removed << gone;
+                TakeBack(dm.datacore, change);
+            }
+        } catch (const Error& error) {
+            failed = error.message();
+        }
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const bool waited = !done;
+    held.reset(); // the other workstation lets go
+    workstation.join();
+    QCOMPARE(failed, QString());
+    QVERIFY2(waited, "the write did not wait for the write lock");
+}
+
+// "Hónap ürítése" asks once, naming the month and its number of
+// appointments ("Nem" by default), then deletes them all in one
+// transaction; "Visszavonás" brings them back under their own ids.
+void TestOrganiser::emptyTheMonthAndTakeItBack()
+{
+    Organiser organiser;
+    organiser.folder.addDonation("2027", "01", "05", "10:00", "12:00", 1);
+    organiser.folder.addDonation("2027", "01", "12", "10:00", "12:00", 2);
+    organiser.folder.addDonation("2027", "02", "02", "10:00", "12:00", 2);
+    QVERIFY(organiser.program.start());
+    organiser.startMonth("2027", "Január");
+    QAbstractButton* undo = organiser.find<QAbstractButton>("btnUndo");
+    QVERIFY(!undo->isEnabled());
+    const QStringList before = organiser.folder.lines("SELECT id || ' ' || nap FROM at_veradasok ORDER BY id");
+    RecordingMessages& messages = organiser.program.messages;
+    organiser.click("btnEmptyMonth"); // answered "Nem"
+    QCOMPARE(messages.captions(), QStringList{"Hónap ürítése"});
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("Biztosan törlöd a(z) 2027 Január hónap mind a(z) 2 véradását? A "
+                            "törlés a Visszavonás gombbal (Ctrl+Z) visszavonható."));
+    QCOMPARE(messages.boxes[0].buttons, UserMessages::Buttons::YesNoDefaultNo);
+    QCOMPARE(organiser.stored("202701").size(), 2);
+    messages.answerNext(UserMessages::Answer::Yes);
+    organiser.click("btnEmptyMonth");
+    QVERIFY(organiser.stored("202701").isEmpty());
+    QCOMPARE(organiser.stored("202702").size(), 1);
+    QCOMPARE(organiser.find<ListGrid>("dbgVeradasok")->queryModel()->rowCount(), 0);
+    QVERIFY(undo->isEnabled());
+    QTest::keyClick(organiser.find<ListGrid>("dbgVeradasok"), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(organiser.folder.lines("SELECT id || ' ' || nap FROM at_veradasok ORDER BY id"), before);
+    QCOMPARE(organiser.find<ListGrid>("dbgVeradasok")->queryModel()->rowCount(), 2);
+    QCOMPARE(organiser.program.window->donationsPanel()->EditMode, EditModes::Idle);
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(messages.boxes.size(), 2);
+}
+
+// Each "Visszavonás" takes back one change, the latest first: a save, a
+// change, a deletion, a copy into the month.
+void TestOrganiser::takeBackStepByStep()
+{
+    Organiser organiser;
+    organiser.folder.addDonation("2026", "12", "01", "08:00", "12:00", 3);
+    QVERIFY(organiser.program.start());
+    organiser.startMonth("2027", "Január", "2026 December"); // the copy: 2027-01-05 at 3
+    organiser.click("btnNewVeradas");
+    organiser.fill("20", "08:00", "12:00", 1);
+    organiser.click("btnAddVeradas"); // a save
+    organiser.click("btnCancelVeradas");
+    const QStringList afterSave{"20270105 08:00-12:00 @3", "20270120 08:00-12:00 @1"};
+    QCOMPARE(organiser.stored("202701"), afterSave);
+    ListGrid* grid = organiser.find<ListGrid>("dbgVeradasok");
+    auto choose = [&](int row) {
+        const QPoint cell = grid->visualRect(grid->model()->index(row, 8)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        return cell;
+    };
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, choose(1)); // a change
+    organiser.find<QLineEdit>("edtBefejezes")->setText(QStringLiteral("13:00"));
+    organiser.click("btnAddVeradas");
+    organiser.click("btnCancelVeradas");
+    choose(0);
+    organiser.program.messages.answerNext(UserMessages::Answer::Yes);
+    organiser.click("btnDeleteVeradas"); // a deletion
+    QCOMPARE(organiser.stored("202701"), QStringList{"20270120 08:00-13:00 @1"});
+    organiser.click("btnUndo");
+    QCOMPARE(organiser.stored("202701"), QStringList({"20270105 08:00-12:00 @3", "20270120 08:00-13:00 @1"}));
+    organiser.click("btnUndo");
+    QCOMPARE(organiser.stored("202701"), afterSave);
+    organiser.click("btnUndo");
+    QCOMPARE(organiser.stored("202701"), QStringList{"20270105 08:00-12:00 @3"});
+    organiser.click("btnUndo");
+    QVERIFY(organiser.stored("202701").isEmpty());
+    QVERIFY(!organiser.find<QAbstractButton>("btnUndo")->isEnabled());
+    QCOMPARE(organiser.stored("202612"), QStringList{"20261201 08:00-12:00 @3"});
+}
+
+// Another workstation changed the appointment since it was saved here:
+// taking the save back is refused with a message, and nothing changes.
+void TestOrganiser::takeBackRefusedWhenChangedElsewhere()
+{
+    Organiser organiser;
+    QVERIFY(organiser.program.start());
+    organiser.startMonth("2027", "Január");
+    organiser.click("btnNewVeradas");
+    organiser.fill("20", "08:00", "12:00", 1);
+    organiser.click("btnAddVeradas");
+    organiser.click("btnCancelVeradas");
+    organiser.folder.exec("UPDATE at_veradasok SET kezdes='09:00'");
+    organiser.click("btnUndo");
+    QCOMPARE(organiser.program.messages.captions(), QStringList{"Visszavonás"});
+    QVERIFY(organiser.program.messages.boxes[0].text.contains(QStringLiteral("Semmi sem változott")));
+    QCOMPARE(organiser.stored("202701"), QStringList{"20270120 09:00-12:00 @1"});
+    QVERIFY(!organiser.find<QAbstractButton>("btnUndo")->isEnabled());
 }
 
 QTEST_MAIN(TestOrganiser)

@@ -4,6 +4,8 @@ UserMessages::Answer RecordingMessages::show(const QString& text, const QString&
                                              const QString& details)
 {
     boxes.append({text, caption, icon, buttons, details});
+    if (whileShown)
+        whileShown(boxes.last());
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     return m_script.isEmpty() ? Answer::No : m_script.takeFirst();
