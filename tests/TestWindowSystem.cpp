@@ -163,6 +163,14 @@ void TestWindowSystem::keysReachAMessageBox()
     QCOMPARE(no.answer, UserMessages::Answer::No);
     const BoxSeen yes = showAndAnswer(QStringLiteral("Kilépés a Kelmirből"), UserMessages::Buttons::YesNo, "Return");
     QCOMPARE(yes.answer, UserMessages::Answer::Yes);
+    // A warning's safe answer is the default: Enter (a second press after
+    // "Rögzít", a repeating key, the keypad's) and Escape answer "Nem".
+    for (const char* key : {"Return", "KP_Enter", "Escape"}) {
+        const BoxSeen warned =
+            showAndAnswer(QStringLiteral("Figyelmeztetés"), UserMessages::Buttons::YesNoDefaultNo, key);
+        QCOMPARE(warned.name, QStringLiteral("Figyelmeztetés"));
+        QCOMPARE(warned.answer, UserMessages::Answer::No);
+    }
 }
 
 void TestWindowSystem::pressAndReleaseOnTheEditorButtons()
