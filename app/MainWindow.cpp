@@ -302,6 +302,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_export->busy()) {
         m_closeRequested = true; // a mail is on its way; the window closes after it
+        m_export->closeWhenSendEnds();
         event->ignore();
         return;
     }

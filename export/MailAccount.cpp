@@ -55,9 +55,14 @@ MailAccount MailAccount::configured(const MailAccount& defaults, const QStringLi
                 QStringLiteral("A levelezési fiók beállítófájljában a port nem egy szám 1 és 65535 között."));
         account.port = quint16(port);
     }
-    // The sender goes into MAIL FROM and the From and Reply-To headers:
-    // held to the same rule as a recipient.
-    if (!account.user.isEmpty() && !isPlainAddress(account.user))
+    // The sender goes into MAIL FROM and the From and Reply-To headers, and
+    // logs in: a mail without one would go out anonymous, unauthenticated,
+    // and be taken for sent. Held to the same rule as a recipient.
+    if (account.user.isEmpty())
+        throw ExportError(QStringLiteral("A levelezési fiókból hiányzik a feladó címe: add meg a levelezési fiók "
+                                         "beállítófájljának [mail] szakaszában a sender kulcsot (például sender = "
+                                         "veradas@example.hu). Levél feladó nélkül nem megy el."));
+    if (!isPlainAddress(account.user))
         throw ExportError(QStringLiteral("A levelezési fiók feladója (sender) nem használható e-mail címként: a cím "
                                          "ékezet nélküli betűkből, számjegyekből és egy @ jelből álljon, szóköz és "
                                          "vezérlőkarakter nélkül, legfeljebb %1 karakter hosszan.")

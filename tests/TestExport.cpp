@@ -722,6 +722,12 @@ void TestExport::closingDuringASendClosesAfterIt()
     QVERIFY(program.window->exportPanel()->busy());
     QVERIFY(!program.window->close()); // refused while the mail is on its way
     QVERIFY(program.window->isVisible());
+    // Said at once, not only when the send ends.
+    QLabel* said = program.find<QLabel>("lblSend");
+    QVERIFY(said->isVisible());
+    QCOMPARE(said->text(),
+             QStringLiteral("A levél küldése még tart. A program a küldés végén magától bezárul, ne "
+                            "kapcsold ki a gépet."));
     QTRY_VERIFY_WITH_TIMEOUT(!program.window->exportPanel()->busy(), 30000);
     // The send ended with its boxes, then the window closed as asked.
     QCOMPARE(program.messages.captions(),

@@ -474,6 +474,17 @@ void TestMail::monthIsSentWithoutAWindow()
     QVERIFY(!QDir(folder.path() + "/xml").exists());
     dispatch.setAccountFiles({});
 
+    // An account without a sender (the package's built-in one, before the
+    // office names its mailbox) is refused before anything is connected to.
+    MailAccount anonymous = account;
+    anonymous.user.clear();
+    finished.clear();
+    dispatch.start(month, QStringLiteral("cel@example.hu"), anonymous, sendTime);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().value<DispatchOutcome>().stage, DispatchOutcome::Stage::Account);
+    QVERIFY(finished.first().first().value<DispatchOutcome>().message.contains(QStringLiteral("sender")));
+    QVERIFY(!QDir(folder.path() + "/xml").exists());
+
     // A refused recipient ends the send at once, with nothing written.
     finished.clear();
     dispatch.start(month, QStringLiteral("<cel@example.hu>"), account, sendTime);
@@ -522,6 +533,9 @@ void TestMail::mailAccountFiles_data()
     QTest::newRow("a sender with a line break")
         << QByteArray("[mail]\nsender = \"veradas@example.hu\rRCPT TO:<x@y.hu>\"\n") << QByteArray() << "640"
         << "!feladója (sender) nem használható";
+    QTest::newRow("no sender at all: nothing goes out anonymous")
+        << QByteArray("[mail]\nsender =\n") << QByteArray() << "640"
+        << "!hiányzik a feladó címe: add meg a levelezési fiók beállítófájljának [mail] szakaszában a sender kulcsot";
     QTest::newRow("a sender with an accented letter")
         << QByteArray("[mail]\nsender = véradás@example.hu\n") << QByteArray() << "640"
         << "!feladója (sender) nem használható";

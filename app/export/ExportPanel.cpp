@@ -11,6 +11,7 @@
 #include "model/UserMessages.h"
 #include "store/DataModule.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -20,6 +21,16 @@
 #include <QToolButton>
 
 #include <limits>
+
+namespace {
+
+QString sendPrompt()
+{
+    return QStringLiteral("Kattints az alábbi levél ikonra az adatok elküldéséhez, vagy az Excel ikonra az adatok "
+                          "táblázatba mentéséhez:");
+}
+
+} // namespace
 
 ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     : Panel(QStringLiteral("pnlExport"), QSize(247, 276), parent)
@@ -36,9 +47,7 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     m_cmbExport->setGeometry(62, 56, 121, 21);
     m_cmbExport->setFocusPolicy(Qt::ClickFocus); // not a tab stop; the panel gives it the focus when it opens
     prompt->setBuddy(m_cmbExport);
-    m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 104},
-                         QStringLiteral("Kattints az alábbi levél ikonra az adatok elküldéséhez, vagy az Excel ikonra "
-                                        "az adatok táblázatba mentéséhez:"));
+    m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 104}, sendPrompt());
     m_lblSend->setWordWrap(true);
     m_lblSend->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lblSend->setGeometry(13, 104, 220, 41);
@@ -96,6 +105,17 @@ bool ExportPanel::busy() const
     return m_dispatch->busy();
 }
 
+void ExportPanel::closeWhenSendEnds()
+{
+    // The acceptance of a mail may take minutes: without a word the closing
+    // would look like nothing happened.
+    m_lblSend->setText(
+        QStringLiteral("A levél küldése még tart. A program a küldés végén magától bezárul, ne kapcsold ki a gépet."));
+    m_lblSend->show();
+    QAccessibleEvent alert(m_lblSend, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
 void ExportPanel::btnExportClick()
 {
     if (!mayOpenPanel(m_context, QStringLiteral("Az adatok exportálását nem lehet végrehajtani")))
@@ -135,6 +155,7 @@ void ExportPanel::advanceGauge(int by)
 
 void ExportPanel::endAction()
 {
+    m_lblSend->setText(sendPrompt());
     const QSignalBlocker quiet(m_cmbExport);
     m_cmbExport->setCurrentIndex(0);
     m_lblSend->hide();

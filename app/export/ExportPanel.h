@@ -33,6 +33,9 @@ public:
 
     // True while a mail is being sent.
     bool busy() const;
+    // The window was asked to close during a send: says at once, on the
+    // panel, that the program closes when the send has ended.
+    void closeWhenSendEnds();
     MonthDispatch& dispatch() const { return *m_dispatch; }
 
 private:

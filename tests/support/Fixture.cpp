@@ -224,8 +224,10 @@ RunningProgram::RunningProgram()
     }();
     Q_UNUSED(prepared);
     window = std::make_unique<MainWindow>(*dm, messages, clock, viewer);
-    // The account the tests give, whatever mail account files this machine holds.
+    // The account the tests give, whatever mail account files this machine
+    // holds; with a sender, as an office's account has one.
     window->exportPanel()->dispatch().setAccountFiles({});
+    window->context().mail.user = QStringLiteral("veradas@example.hu");
     window->setConfigurationFiles({});
 }
 
