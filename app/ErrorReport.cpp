@@ -1,6 +1,7 @@
 #include "app/ErrorReport.h"
 
 #include "model/Error.h"
+#include "model/ErrorCause.h"
 #include "model/UserMessages.h"
 
 QString withClosingFullStop(const QString& text)
@@ -12,7 +13,7 @@ QString withClosingFullStop(const QString& text)
 
 void reportGeneralError(UserMessages& messages, const QString& text)
 {
-    messages.show(withClosingFullStop(text), QStringLiteral("Kelmir"), UserMessages::Icon::Error,
+    messages.show(withClosingFullStop(withHungarianCause(text)), QStringLiteral("Kelmir"), UserMessages::Icon::Error,
                   UserMessages::Buttons::Ok);
 }
 
@@ -26,5 +27,5 @@ void reportGeneralError(UserMessages& messages, const std::exception& error)
 
 void reportDatabaseError(UserMessages& messages, const QString& text)
 {
-    messages.show(text, sqlErrorCaption, UserMessages::Icon::Warning, UserMessages::Buttons::Ok);
+    messages.show(withHungarianCause(text), sqlErrorCaption, UserMessages::Icon::Warning, UserMessages::Buttons::Ok);
 }

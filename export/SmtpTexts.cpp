@@ -1,5 +1,7 @@
 #include "export/SmtpTexts.h"
 
+#include "model/ErrorCause.h"
+
 #include <algorithm>
 
 namespace SmtpText {
@@ -86,7 +88,9 @@ QString trustStoreUnusable(const QString& tlsText)
 
 QString certificateUnverifiable(const QString& tlsText)
 {
-    return QStringLiteral("A kiszolgáló tanúsítványa nem ellenőrizhető: %1").arg(tlsText);
+    // Expired, for another name, from an issuer nobody trusts: said as such.
+    const QString said = withHungarianCause(tlsText);
+    return said != tlsText ? said : QStringLiteral("A kiszolgáló tanúsítványa nem ellenőrizhető: %1").arg(tlsText);
 }
 
 QString tlsFailed(const QString& tlsText)

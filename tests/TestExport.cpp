@@ -569,7 +569,13 @@ void TestExport::sendAgainstScriptedServers_data()
     QTest::newRow("silent server") << "silent" << QStringList{} << connectFailed << "Időtúllépés";
     QTest::newRow("untrusted certificate")
         << "untrusted-certificate" << QStringList{"EHLO", "STARTTLS", "<handshake refused>"} << sendFailed
-        << "tanúsítvány";
+        << "Hibaüzenet:\nA kiszolgáló tanúsítványát nem megbízható kiadó állította ki\\. \\(.*certificate.*\\)";
+    QTest::newRow("expired certificate")
+        << "expired-certificate" << QStringList{"EHLO", "STARTTLS", "<handshake refused>"} << sendFailed
+        << "Hibaüzenet:\nA kiszolgáló tanúsítványa lejárt\\. \\(certificate has expired\\)";
+    QTest::newRow("certificate for another name")
+        << "certificate-for-another-name" << QStringList{"EHLO", "STARTTLS", "<handshake refused>"} << sendFailed
+        << "Hibaüzenet:\nA kiszolgáló tanúsítványa más névre szól, mint a kiszolgáló\\. \\(.*mismatch\\)";
     QTest::newRow("TLS reset after 354") << "tls-reset-after-354"
                                          << login + QStringList{"RSET", "MAIL FROM", "RCPT TO", "RCPT TO", "DATA"}
                                          << sendFailed << "megszakadt|bontotta";

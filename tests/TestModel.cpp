@@ -3,6 +3,7 @@
 
 #include "model/Base.h"
 #include "model/Calendar.h"
+#include "model/ErrorCause.h"
 #include "model/IdTable.h"
 #include "model/SearchInString.h"
 #include "model/SortTable.h"
@@ -22,6 +23,8 @@ private slots:
     void recordOperations();
     void holidaysOfAYear_data();
     void holidaysOfAYear();
+    void englishWordsGetAHungarianCause_data();
+    void englishWordsGetAHungarianCause();
     void dayDescriptions_data();
     void dayDescriptions();
     void sameWeekdayOfTheSameWeek_data();
@@ -218,6 +221,58 @@ void TestModel::holidaysOfAYear()
     sorted.sort();
     found.sort();
     QCOMPARE(found, sorted);
+}
+
+void TestModel::englishWordsGetAHungarianCause_data()
+{
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("sentence"); // empty: the text stays as it is
+    const QString busy = QStringLiteral("Egy másik munkaállomás vagy program éppen használja az adatokat");
+    const QString full = QStringLiteral("Betelt a lemez");
+    const QString readOnly = QStringLiteral("csak olvasható");
+    const QString denied = QStringLiteral("Nincs jogosultság a művelethez");
+    const QString broken = QStringLiteral("Megszakadt a kapcsolat");
+    // The engines' and the system's words as they come.
+    QTest::newRow("SQLite: locked") << "database is locked" << busy;
+    QTest::newRow("server: lock timeout") << "canceling statement due to lock timeout" << busy;
+    QTest::newRow("SQLite: disk full") << "database or disk is full" << full;
+    QTest::newRow("system: no space") << "A(z) excel/x.xls fájl nem menthető: No space left on device" << full;
+    QTest::newRow("server: disk full") << "could not extend file \"base/16384/2619\": No space left on device" << full;
+    QTest::newRow("SQLite: read-only") << "attempt to write a readonly database" << readOnly;
+    QTest::newRow("system: read-only") << "Read-only file system" << readOnly;
+    QTest::newRow("system: permission") << "A(z) pdf mappa nem nyitható meg: Permission denied" << denied;
+    QTest::newRow("server: permission") << "permission denied for table at_veradasok" << denied;
+    QTest::newRow("TLS: expired") << "certificate has expired"
+                                  << "A kiszolgáló tanúsítványa lejárt.";
+    QTest::newRow("TLS: another name") << "hostname mismatch"
+                                       << "más névre szól";
+    QTest::newRow("TLS: self-signed") << "self-signed certificate"
+                                      << "nem megbízható kiadó";
+    QTest::newRow("TLS: unknown issuer") << "unable to get local issuer certificate"
+                                         << "nem megbízható kiadó";
+    QTest::newRow("system: broken pipe") << "A kapcsolat megszakadt küldés közben: Broken pipe" << broken;
+    QTest::newRow("server: gone") << "server closed the connection unexpectedly" << broken;
+    QTest::newRow("already Hungarian") << "A véradó időpont nem található!"
+                                       << "";
+    QTest::newRow("unknown words") << "no such table: at_x"
+                                   << "";
+}
+
+// A Hungarian sentence first, the original words kept after it in
+// parentheses; nothing else changes.
+void TestModel::englishWordsGetAHungarianCause()
+{
+    QFETCH(QString, original);
+    QFETCH(QString, sentence);
+    const QString shown = withHungarianCause(original);
+    if (sentence.isEmpty()) {
+        QCOMPARE(shown, original);
+        return;
+    }
+    const QString after = QStringLiteral(" (") + original + u')';
+    QVERIFY2(shown.endsWith(after), qPrintable(shown));
+    QVERIFY2(shown.chopped(after.size()).contains(sentence), qPrintable(shown));
+    QCOMPARE(withHungarianCause(shown), shown); // said once
 }
 
 void TestModel::dayDescriptions_data()

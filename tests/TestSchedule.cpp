@@ -905,6 +905,10 @@ void TestSchedule::lockWaitShowsTheWaitCursor()
     QCOMPARE(cursorDuringWait, QList<bool>({true, false}));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(program.messages.captions(), QStringList({"Hiba az SQL script futásakor!", "Programhiba!"}));
+    // The engine's words come after a Hungarian sentence that says what they mean.
+    QVERIFY2(program.messages.boxes[0].text.startsWith(
+                 QStringLiteral("Egy másik munkaállomás vagy program éppen használja az adatokat")),
+             qPrintable(program.messages.boxes[0].text));
 }
 
 // The link drops after the server has saved the appointment, and the server

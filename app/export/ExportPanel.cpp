@@ -8,6 +8,7 @@
 #include "export/WorkbookViewer.h"
 #include "model/Base.h"
 #include "model/Clock.h"
+#include "model/ErrorCause.h"
 #include "model/UserMessages.h"
 #include "store/DataModule.h"
 
@@ -248,7 +249,8 @@ void ExportPanel::sendEnded(const DispatchOutcome& outcome)
         m_context.shell.longActionEnded();
     });
     auto error = [&messages](const QString& text, const char* caption) {
-        messages.show(text, QString::fromUtf8(caption), UserMessages::Icon::Error, UserMessages::Buttons::Ok);
+        messages.show(withHungarianCause(text), QString::fromUtf8(caption), UserMessages::Icon::Error,
+                      UserMessages::Buttons::Ok);
     };
     const QString network = QStringLiteral("A számítógép valószínűleg nem kapcsolódik az internetre. Kérlek "
                                            "ellenőrizd!\n\nHibaüzenet:\n");

@@ -6,7 +6,7 @@ import os
 import subprocess
 
 
-def make(folder, name="server", signed=True):
+def make(folder, name="server", signed=True, expired=False, names="IP:127.0.0.1,DNS:localhost"):
     os.makedirs(folder, exist_ok=True)
 
     def run(*args):
@@ -19,11 +19,12 @@ def make(folder, name="server", signed=True):
     key, csr, cert = (os.path.join(folder, name + ext) for ext in (".key", ".csr", ".pem"))
     extensions = os.path.join(folder, name + ".ext")
     with open(extensions, "w") as f:
-        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n")
+        f.write("subjectAltName=" + names + "\n")
     run("req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out", csr, "-subj", "/CN=localhost")
     if signed:
+        # An expired certificate ended yesterday.
         run("x509", "-req", "-in", csr, "-CA", ca_cert, "-CAkey", ca_key, "-CAcreateserial", "-out", cert,
-            "-days", "2", "-extfile", extensions)
+            "-days", "-1" if expired else "2", "-extfile", extensions)
     else:  # self-signed: nobody vouches for it
         run("x509", "-req", "-in", csr, "-signkey", key, "-out", cert, "-days", "2", "-extfile", extensions)
     return ca_cert, cert, key

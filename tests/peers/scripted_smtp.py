@@ -14,6 +14,8 @@ Scenarios:
   second-recipient-refused, data-refused
   silent                  never greets
   untrusted-certificate   a self-signed certificate
+  expired-certificate     a certificate that ended yesterday
+  certificate-for-another-name  a certificate for mail.example.org only
   tls-reset-after-354     STARTTLS; resets the connection while the message arrives
   421-after-rcpt          STARTTLS; answers RCPT with 421 and closes
   long-line               answers EHLO with 1 MB and no line end
@@ -22,7 +24,7 @@ Scenarios:
   dribble                 every reply a byte at a time
   plain-without-starttls  AUTH PLAIN offered, STARTTLS not: nothing to authenticate with
   close-after-starttls    answers STARTTLS with 220 and closes the connection
-  slow-acceptance         answers the message's final "." after 2.5 s
+  slow-acceptance         answers the message's final "." after 1 s
   no-acceptance           never answers the message's final "."
 """
 import json
@@ -35,8 +37,11 @@ import time
 import certs
 
 folder, scenario = sys.argv[1], sys.argv[2]
-ca, cert, key = certs.make(folder, name="untrusted" if scenario == "untrusted-certificate" else "server",
-                           signed=scenario != "untrusted-certificate")
+ca, cert, key = certs.make(folder, name=scenario if scenario.endswith("certificate") or scenario.endswith("name")
+                           else "server", signed=scenario != "untrusted-certificate",
+                           expired=scenario == "expired-certificate",
+                           names="DNS:mail.example.org" if scenario == "certificate-for-another-name"
+                           else "IP:127.0.0.1,DNS:localhost")
 commands, lines = [], []
 tls_features = ["STARTTLS", "AUTH LOGIN"]
 features = {"auth-without-starttls": ["AUTH LOGIN PLAIN"],
@@ -46,6 +51,8 @@ features = {"auth-without-starttls": ["AUTH LOGIN PLAIN"],
             "second-recipient-refused": tls_features,
             "data-refused": tls_features,
             "untrusted-certificate": tls_features,
+            "expired-certificate": tls_features,
+            "certificate-for-another-name": tls_features,
             "tls-reset-after-354": tls_features,
             "421-after-rcpt": tls_features,
             "plain-without-starttls": ["AUTH PLAIN"],
