@@ -1,5 +1,6 @@
 #include "app/Panel.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -90,9 +91,32 @@ QLabel* Panel::addTitle(const QString& name, QPoint at, const QString& text)
     return title;
 }
 
+namespace {
+
+// A panel's round image button: Enter and the keypad's Enter press it, as
+// they press every other button of the program.
+class ImageButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            animateClick();
+            event->accept();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 QToolButton* Panel::addImageButton(const QString& name, QRect geometry, Icons::PanelButton image, const QString& hint)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new ImageButton(this);
     button->setObjectName(name);
     button->setGeometry(geometry);
     button->setAutoRaise(true);

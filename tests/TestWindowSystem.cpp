@@ -305,18 +305,29 @@ void TestWindowSystem::firstDayByKeyboardAlone()
                            "at_helyszinek h JOIN at_telepulesek t ON t.id=h.telepules_kod"),
              QStringLiteral("6720 Szeged, Dugonics ter 13. - Egyetem"));
     keys({"Escape"});
+    // Changed by keyboard: F2 on the grid edits the row it stands on, the
+    // focus in the editor's first field.
+    QCOMPARE(focused(), QStringLiteral("dbgHelyszinek"));
+    keys({"F2"});
+    QCOMPARE(focused(), QStringLiteral("cmbTelepulesek"));
+    keys({"Return", "ctrl+a"});
+    typed(QStringLiteral("Dugonics ter 12."));
+    keys({"Return", "Return", "Return"});
+    QCOMPARE(folder.scalar("SELECT cim FROM at_helyszinek"), QStringLiteral("Dugonics ter 12."));
+    keys({"Escape"});
+    // Enter presses the round image buttons too.
     while (focused() != QLatin1String("btnCloseHelyszinek"))
         keys({"Tab"});
-    keys({"space"});
+    keys({"Return"});
     QVERIFY(!program.find<QWidget>("pnlHelyszinek")->isVisible());
     QCOMPARE(focused(), QStringLiteral("btnEditHelyszinek")); // the keyboard is back where it left
 
     // The next month (April 2016 by the clock) and an appointment in it.
     keys({"ctrl+n"});
     QCOMPARE(focused(), QStringLiteral("cmbMonth"));
-    keys({"Tab", "Tab"});
-    QCOMPARE(focused(), QStringLiteral("btnMakeTable"));
-    keys({"space"});
+    while (focused() != QLatin1String("btnMakeTable"))
+        keys({"Tab"});
+    keys({"KP_Enter"});
     QVERIFY(program.find<QWidget>("pnlVeradasok")->isVisible());
     QCOMPARE(focused(), QStringLiteral("btnNewVeradas"));
     keys({"space"});
@@ -335,9 +346,18 @@ void TestWindowSystem::firstDayByKeyboardAlone()
     QCOMPARE(folder.scalar("SELECT ev || honap || nap || ' ' || kezdes || '-' || befejezes FROM at_veradasok"),
              QStringLiteral("20160405 08:00-12:30"));
     keys({"Escape"});
+    // The menu key edits the appointment the grid stands on.
+    QCOMPARE(focused(), QStringLiteral("dbgVeradasok"));
+    keys({"Menu"});
+    QCOMPARE(focused(), QStringLiteral("cmbDay"));
+    keys({"Return", "Return"});
+    typed(QStringLiteral("1300"));
+    keys({"Return", "Return", "Return"});
+    QCOMPARE(folder.scalar("SELECT kezdes || '-' || befejezes FROM at_veradasok"), QStringLiteral("08:00-13:00"));
+    keys({"Escape"});
     while (focused() != QLatin1String("btnCloseVeradasok"))
         keys({"Tab"});
-    keys({"space"});
+    keys({"Return"});
 
     // The month exported: the list has the focus when the panel opens.
     keys({"ctrl+e"});
@@ -345,12 +365,22 @@ void TestWindowSystem::firstDayByKeyboardAlone()
     keys({"Down"});
     while (focused() != QLatin1String("btnExcel"))
         keys({"Tab"});
-    keys({"space"});
+    keys({"Return"});
     QTRY_COMPARE_WITH_TIMEOUT(program.viewer.shown.size(), 1, 10000);
     QVERIFY(program.viewer.shown[0].endsWith(QStringLiteral("Április havi véradásai (2016. 03. 15.10.30.00).xls")));
+    // After the action the keyboard is back on the month list: the same
+    // month printed next.
+    QCOMPARE(focused(), QStringLiteral("cmbExport"));
+    keys({"Down"});
+    while (focused() != QLatin1String("btnPrint"))
+        keys({"Tab"});
+    keys({"KP_Enter"});
+    QTRY_COMPARE_WITH_TIMEOUT(program.viewer.shown.size(), 2, 10000);
+    QVERIFY(program.viewer.shown[1].endsWith(QStringLiteral(".pdf")));
+    QCOMPARE(focused(), QStringLiteral("cmbExport"));
     while (focused() != QLatin1String("btnCloseExport"))
         keys({"Tab"});
-    keys({"space"});
+    keys({"Return"});
 
     // And the day ends with the exit question.
     program.messages.answerNext(UserMessages::Answer::Yes);

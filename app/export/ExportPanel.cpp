@@ -46,7 +46,7 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     m_cmbExport = new QComboBox(this);
     m_cmbExport->setObjectName(QStringLiteral("cmbExport"));
     m_cmbExport->setGeometry(62, 56, 121, 21);
-    m_cmbExport->setFocusPolicy(Qt::ClickFocus); // not a tab stop; the panel gives it the focus when it opens
+    m_cmbExport->setFocusPolicy(Qt::StrongFocus); // the panel gives it the focus when it opens and after each action
     prompt->setBuddy(m_cmbExport);
     m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 104}, sendPrompt());
     m_lblSend->setWordWrap(true);
@@ -162,6 +162,9 @@ void ExportPanel::endAction()
     m_lblSend->hide();
     setActionsEnabled(false);
     m_prbSending->hide();
+    // The keyboard goes on from the month list: the next month, the next action.
+    if (isVisible() && m_cmbExport->isEnabled())
+        m_cmbExport->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportPanel::setActionsEnabled(bool enabled)

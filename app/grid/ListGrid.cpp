@@ -102,6 +102,20 @@ void ListGrid::restoreMarks()
 
 void ListGrid::keyPressEvent(QKeyEvent* event)
 {
+    // F2 and the menu key edit the row the grid stands on, exactly as a
+    // double click does.
+    const bool editKey = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Menu;
+    if (editKey && event->modifiers() == Qt::NoModifier) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            if (current.row() != m_chosenRow && rowChosen)
+                runAction(m_messages, [this, row = current.row()] { rowChosen(row); });
+            if (editRequested)
+                runAction(m_messages, [this] { editRequested(); });
+        }
+        event->accept();
+        return;
+    }
     const bool chooseKey =
         event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (chooseKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

@@ -12,7 +12,8 @@ class UserMessages;
 // marks that only the panel sets, and a chosen row. The user chooses a row
 // by clicking it, by moving to it with the keyboard, or with Space or Enter
 // on the row the grid stands on; moves the program makes (after a reload,
-// reselecting a row) choose nothing.
+// reselecting a row) choose nothing. A double click, F2 or the menu key
+// asks to edit the row.
 class ListGrid : public QTableView {
 public:
     ListGrid(const QString& objectName, QRect geometry, Query& query, QList<GridColumn> columns, UserMessages& messages,
@@ -24,7 +25,7 @@ public:
 
     // Handlers, each run as a user action.
     std::function<void(int row)> rowChosen; // a click or a keyboard move onto a row
-    std::function<void()> editRequested;    // a double click on a data row, after its row was chosen
+    std::function<void()> editRequested;    // a double click, F2 or the menu key on a row, after it was chosen
     std::function<void(int column)> titleClicked;
 
     int chosenRow() const { return m_chosenRow; }
