@@ -22,9 +22,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -74,20 +77,39 @@ MainWindow::MainWindow(DataModule& dm, UserMessages& messages, const Clock& cloc
     setPalette(background);
     setAutoFillBackground(true);
 
+    // The toolbar and the panels lie on a surface of the client area's size;
+    // where the screen is smaller than the window, the window fits the
+    // screen and the surface scrolls under it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrSurface"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_surface = new QWidget;
+    m_surface->setObjectName(QStringLiteral("surface"));
+    m_surface->setFixedSize(clientSize);
+    m_surface->setAutoFillBackground(true);
+    m_scroll->setWidget(m_surface);
+    m_scroll->setGeometry(rect());
+    // What the keyboard reaches is brought into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_surface->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 8, 8);
+    });
+
     buildToolbar();
-    m_settings = new SettingsPanel(m_context, this);
-    m_locations = new LocationsPanel(m_context, this);
-    m_donations = new DonationsPanel(m_context, this);
-    m_newMonth = new NewMonthPanel(m_context, this);
-    m_openMonth = new OpenMonthPanel(m_context, this);
-    m_export = new ExportPanel(m_context, this);
+    m_settings = new SettingsPanel(m_context, m_surface);
+    m_locations = new LocationsPanel(m_context, m_surface);
+    m_donations = new DonationsPanel(m_context, m_surface);
+    m_newMonth = new NewMonthPanel(m_context, m_surface);
+    m_openMonth = new OpenMonthPanel(m_context, m_surface);
+    m_export = new ExportPanel(m_context, m_surface);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildToolbar()
 {
-    m_toolbar = new ToolbarFrame(this);
+    m_toolbar = new ToolbarFrame(m_surface);
     m_toolbar->setObjectName(QStringLiteral("tlbMain"));
     m_toolbar->setGeometry(0, 0, clientSize.width(), 41);
 
@@ -255,6 +277,36 @@ bool MainWindow::FormCreate()
     return true;
 }
 
+void MainWindow::fitToScreen(QSize frameMargins)
+{
+    // The client area as designed where the screen holds it; else as much of
+    // it as the screen's free area takes, the rest reached by scrolling.
+    const QSize room = screen()->availableGeometry().size() - frameMargins;
+    if (clientSize.boundedTo(room) == clientSize) {
+        setFixedSize(clientSize);
+        return;
+    }
+    // A scroll bar along one side takes room from the other: the window
+    // grows by it where the screen allows, so only the side that does not
+    // fit scrolls.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize wanted = clientSize;
+    if (room.height() < clientSize.height())
+        wanted.rwidth() += bar;
+    if (room.width() < clientSize.width())
+        wanted.rheight() += bar;
+    const QSize fitted = wanted.boundedTo(room);
+    setMinimumSize(fitted.boundedTo(QSize(320, 240)));
+    setMaximumSize(wanted);
+    resize(fitted);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
+}
+
 void MainWindow::showInsideScreen()
 {
     const QRect screen = this->screen()->availableGeometry();
@@ -262,13 +314,17 @@ void MainWindow::showInsideScreen()
         return QPoint(screen.left() + std::max(0, (screen.width() - outer.width()) / 2),
                       screen.top() + std::max(0, (screen.height() - outer.height()) / 2));
     };
+    fitToScreen(QSize(0, 0));
     move(place(size()));
     show();
-    // Once shown, the window manager's frame is known: place it again with
-    // it (a window's position is its frame's).
-    const QSize frame = frameGeometry().size();
-    if (frame != size())
-        move(place(frame));
+    // Once shown, the window manager's frame is known: fit and place the
+    // window again with it (a window's position is its frame's).
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    if (!frame.isEmpty()) {
+        fitToScreen(frame);
+        move(place(size() + frame));
+    }
 }
 
 void MainWindow::FormShow()

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QKeySequence;
+class QScrollArea;
 class QToolButton;
 class DonationsPanel;
 class ExportPanel;
@@ -30,9 +31,9 @@ public:
     // closed again, and the window must not be shown.
     bool FormCreate();
     void FormShow();
-    // Shows the window centred on its screen's free area, and where the
-    // screen is smaller than the window, with its top left corner (the title
-    // bar, the toolbar) inside it.
+    // Shows the window centred on its screen's free area. Where the screen
+    // is smaller than the window (a laptop's screen, a large scale factor),
+    // the window fits the free area and the client area scrolls.
     void showInsideScreen();
     // The configuration files that may name a database server (read by
     // FormCreate; the environment variable KELMIR_DATABASE wins over them).
@@ -59,17 +60,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool openDatabase();
     void buildToolbar();
+    // The window's size for its screen, the frame's margins given when known.
+    void fitToScreen(QSize frameMargins);
     QToolButton* addToolbarButton(const QString& name, int left, int image, const QString& hint,
                                   const QKeySequence& keys);
 
     DataModule& m_dm;
     Base m_base;
     AppContext m_context;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_surface = nullptr; // the client area, under the window or scrolled
     QWidget* m_toolbar = nullptr;
     QList<QWidget*> m_toolbarItems;
     QList<QToolButton*> m_toolbarButtons; // in their order along the toolbar

@@ -583,7 +583,8 @@ void TestStartup::toolbarByKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(program.find<QWidget>("pnlExport")->isVisible());
     QCOMPARE(QApplication::focusWidget(), program.find<QWidget>("cmbExport"));
-    QCOMPARE(program.find<QWidget>("cmbExport")->focusPolicy(), Qt::ClickFocus); // still no tab stop
+    // A tab stop too: after an action the keyboard comes back to it.
+    QCOMPARE(program.find<QWidget>("cmbExport")->focusPolicy(), Qt::StrongFocus);
 }
 
 void TestStartup::shortcutsDoWhatClicksDo_data()

@@ -6,6 +6,7 @@
 
 #include "TestConfig.h"
 #include "app/Application.h"
+#include "app/MainWindow.h"
 #include "app/QtMessages.h"
 #include "app/schedule/DonationsPanel.h"
 #include "model/Base.h"
@@ -129,6 +130,7 @@ private slots:
     void pressAndReleaseOnTheEditorButtons();
     void launcherFailureIsSaidInABox();
     void windowKeepsItsTitleBarOnTheScreen();
+    void windowFitsItsScreen();
     void firstDayByKeyboardAlone();
 };
 
@@ -259,6 +261,54 @@ void TestWindowSystem::windowKeepsItsTitleBarOnTheScreen()
     else
         QCOMPARE(frame.topLeft(), screen.topLeft());
     program.screenshot(QStringLiteral("window-on-%1x%2").arg(screen.width()).arg(screen.height()));
+}
+
+// On a screen smaller than the window (a laptop at 125 % or 150 %, a full
+// HD screen at 200 %, an 800 x 600 screen) the window fits the screen's free
+// area and its surface scrolls, so every button can be reached; where the
+// screen holds the window, nothing changes.
+void TestWindowSystem::windowFitsItsScreen()
+{
+    CountyFixture fixture;
+    fixture.addDonation("2016", "04", "05", "08:00", "12:00", 1);
+    START_PROGRAM(program);
+    program.window->hide();
+    program.window->showInsideScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    const QRect screen = program.window->screen()->availableGeometry();
+    const QRect frame = program.window->frameGeometry();
+    const QString where = QStringLiteral("%1x%2 at %3: window %4x%5")
+                              .arg(screen.width())
+                              .arg(screen.height())
+                              .arg(program.window->devicePixelRatio())
+                              .arg(frame.width())
+                              .arg(frame.height());
+    QVERIFY2(screen.contains(frame), qPrintable(where));
+    const bool roomEnough = screen.width() >= MainWindow::clientSize.width() + frame.width() - program.window->width()
+        && screen.height() >= MainWindow::clientSize.height() + frame.height() - program.window->height();
+    if (roomEnough)
+        QCOMPARE(program.window->size(), MainWindow::clientSize);
+    // The appointments panel, opened by keyboard; its close button is
+    // brought into view when the keyboard reaches it.
+    program.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program.window.get()));
+    keys({"ctrl+n"});
+    for (int tab = 0; tab < 10 && focused() != QLatin1String("btnMakeTable"); ++tab)
+        keys({"Tab"});
+    keys({"Return"});
+    QVERIFY(program.find<QWidget>("pnlVeradasok")->isVisible());
+    QWidget* close = program.find<QWidget>("btnCloseVeradasok");
+    for (int tab = 0; tab < 40 && QApplication::focusWidget() != close; ++tab)
+        keys({"Tab"});
+    QCOMPARE(QApplication::focusWidget(), close);
+    const QRect shown(close->mapTo(program.window.get(), QPoint(0, 0)), close->size());
+    QVERIFY2(program.window->rect().contains(shown), qPrintable(where));
+    program.screenshot(QStringLiteral("appointments-on-%1x%2-at-%3")
+                           .arg(screen.width())
+                           .arg(screen.height())
+                           .arg(program.window->devicePixelRatio()));
+    keys({"Return"});
+    QVERIFY(!program.find<QWidget>("pnlVeradasok")->isVisible());
 }
 
 // The whole first day without a mouse: the county, a location, a month with

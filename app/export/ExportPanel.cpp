@@ -252,29 +252,30 @@ void ExportPanel::sendEnded(const DispatchOutcome& outcome)
         m_context.shell.longActionEnded();
     });
     auto error = [&messages](const QString& text, const char* caption) {
-        messages.show(withHungarianCause(text), QString::fromUtf8(caption), UserMessages::Icon::Error,
-                      UserMessages::Buttons::Ok);
+        messages.show(text, QString::fromUtf8(caption), UserMessages::Icon::Error, UserMessages::Buttons::Ok);
     };
+    // What the system or the server said in English, after a Hungarian sentence.
+    const QString said = withHungarianCause(outcome.message);
     const QString network = QStringLiteral("A számítógép valószínűleg nem kapcsolódik az internetre. Kérlek "
                                            "ellenőrizd!\n\nHibaüzenet:\n");
     using Stage = DispatchOutcome::Stage;
     switch (outcome.stage) {
     case Stage::Account:
-        error(outcome.message, "Hibás levelezési beállítás!");
+        error(said, "Hibás levelezési beállítás!");
         break;
     case Stage::Recipients:
-        error(outcome.message, "Hibás címzett!");
+        error(said, "Hibás címzett!");
         break;
     case Stage::Saving:
-        error(outcome.message, "Hiba a mentéskor!");
+        error(said, "Hiba a mentéskor!");
         break;
     case Stage::Connecting:
         // Without a connection the send fails too, and says so in its box.
-        error(network + outcome.message, "A csatlakozásnál hiba történt!");
+        error(network + said, "A csatlakozásnál hiba történt!");
         error(network + SmtpText::notConnected(), "Hiba a küldésnél!");
         break;
     case Stage::Sending:
-        error(network + outcome.message, "Hiba a küldésnél!");
+        error(network + said, "Hiba a küldésnél!");
         break;
     case Stage::Delivered:
         break;
