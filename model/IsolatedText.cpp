@@ -38,3 +38,14 @@ QString isolated(const QString& text)
     }
     return text;
 }
+
+QString inMessage(const QString& text)
+{
+    constexpr qsizetype longest = 120;
+    if (text.size() <= longest)
+        return isolated(text);
+    qsizetype cut = longest;
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return isolated(text.left(cut).trimmed() + QChar(0x2026));
+}

@@ -10,3 +10,9 @@
 // sentence around it. Any other text is returned as it is (it cannot
 // change the sentence's direction).
 QString isolated(const QString& text);
+
+// A user's text named in a message box: isolated as above, and a text longer
+// than a box can show in a few lines (a name pasted whole from a document)
+// cut after 120 characters with "…", so that every box fits the screen and
+// its buttons stay within reach. Never cut inside a character.
+QString inMessage(const QString& text);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -132,6 +133,7 @@ private slots:
     void editOfALocationDeletedElsewhere();
     void editOfALocationWithdrawnElsewhere();
     void storedTextsAreSavedWhole();
+    void aLongTextKeepsTheQuestionOnTheScreen();
     void rightToLeftTextStaysInItsPlace();
     void keyboardOnlyWithdrawalOfTheOnlyRow();
     void disabledDeleteLooksDisabled();
@@ -843,6 +845,34 @@ void TestLocations::storedTextsAreSavedWhole()
     panel.click("btnNewHelyszin");
     QCOMPARE(panel.address()->maxLength(), 128);
     QCOMPARE(panel.name()->maxLength(), 128);
+}
+
+// A name pasted whole from a document (10,000 characters) is cut in the
+// question that names it, so the box and its Igen and Nem fit a small
+// screen; what is withdrawn is the location, whole.
+void TestLocations::aLongTextKeepsTheQuestionOnTheScreen()
+{
+    LocationsFixture fixture;
+    QString longName;
+    while (longName.size() < 10000)
+        longName += QStringLiteral("Egészségügyi Központ és Rendelőintézet ");
+    fixture.add({"Szeged", 6720, "Dugonics tér 13.", "x"});
+    fixture.folder.exec(QStringLiteral("UPDATE at_helyszinek SET helyszin='%1'").arg(longName));
+    START_PROGRAM(program);
+    LocationsView panel{program};
+    panel.open();
+    panel.clickRow(0);
+    program.messages.answerNext(UserMessages::Answer::Yes);
+    panel.click("btnDeleteHelyszin");
+    QCOMPARE(program.messages.boxes.size(), 1);
+    const QString question = program.messages.boxes[0].text;
+    QVERIFY2(question.size() < 250 && question.endsWith(QStringLiteral("…\"")), qPrintable(question));
+    QVERIFY(question.contains(longName.left(100)));
+    QMessageBox box;
+    box.setText(question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    QVERIFY2(box.sizeHint().height() < 600, qPrintable(QString::number(box.sizeHint().height())));
+    QCOMPARE(fixture.folder.scalar("SELECT deleted FROM at_helyszinek"), QStringLiteral("1"));
 }
 
 // A name holding a right-to-left override is set apart in the sentences

@@ -217,8 +217,8 @@ WriteResult LocationsPanel::writeEntry()
 QString LocationsPanel::deleteQuestion(int row) const
 {
     return QStringLiteral("Biztosan törlöd a következő helyszint? \n\"") + m_grid->value(row, ColIrsz).toString() + u' '
-        + m_grid->value(row, ColTelepules).toString() + QStringLiteral(", ") + isolated(CurrentLocation.Cim)
-        + QStringLiteral(" - ") + isolated(CurrentLocation.Helyszin) + u'"';
+        + m_grid->value(row, ColTelepules).toString() + QStringLiteral(", ") + inMessage(CurrentLocation.Cim)
+        + QStringLiteral(" - ") + inMessage(CurrentLocation.Helyszin) + u'"';
 }
 
 WriteResult LocationsPanel::removeChosen()

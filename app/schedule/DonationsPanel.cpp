@@ -439,7 +439,7 @@ QString DonationsPanel::deleteQuestion(int row) const
         + m_grid->value(row, ColNap).toString() + QStringLiteral(". ") + m_grid->value(row, ColKezdes).toString() + u'-'
         + m_grid->value(row, ColBefejezes).toString() + QStringLiteral(", ")
         + m_grid->value(row, ColTelepules).toString() + QStringLiteral(" - ")
-        + isolated(m_grid->value(row, ColHelyszin).toString()) + u'"';
+        + inMessage(m_grid->value(row, ColHelyszin).toString()) + u'"';
 }
 
 WriteResult DonationsPanel::removeChosen()

@@ -5,6 +5,7 @@
 #include "model/Base.h"
 #include "model/Calendar.h"
 #include "model/Clock.h"
+#include "model/IsolatedText.h"
 #include "model/UserMessages.h"
 #include "store/DataModule.h"
 #include "store/MonthCopy.h"
@@ -157,7 +158,7 @@ void NewMonthPanel::reportCopy(const MonthCopyOutcome& outcome, const MonthEntry
 {
     auto line = [](QDate date, const CopiedAppointment& appointment) {
         return QStringLiteral("  ") + HungarianDateText(date) + u' ' + DayDescription(date) + QStringLiteral(", ")
-            + appointment.kezdes + u'-' + appointment.befejezes + QStringLiteral(", ") + appointment.place;
+            + appointment.kezdes + u'-' + appointment.befejezes + QStringLiteral(", ") + inMessage(appointment.place);
     };
     // The copies by the day they got; the left out by the day they had.
     QList<CopiedAppointment> appointments = outcome.appointments;
