@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
+#include "app/AccessibleDropDown.h"
 #include "app/ErrorReport.h"
 #include "app/ProgramStyle.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -26,6 +28,7 @@ void KelmirApplication::prepare(QApplication& application)
     // menu, the buttons of its dialogs) follow it on every locale.
     static QTranslator* qtTexts = nullptr;
     if (!qtTexts) {
+        QAccessible::installFactory(accessibleDropDown);
         qtTexts = new QTranslator(&application);
         if (qtTexts->load(QStringLiteral("qtbase_hu"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexts);

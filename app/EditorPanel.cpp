@@ -2,6 +2,7 @@
 
 #include "app/EditorKeys.h"
 #include "app/ErrorReport.h"
+#include "app/StatusText.h"
 #include "app/grid/ListGrid.h"
 #include "model/UserMessages.h"
 #include "store/Query.h"
@@ -122,6 +123,8 @@ void EditorPanel::saveEntry()
 {
     if (!checkEntry())
         return;
+    const QString said =
+        (EditMode == EditModes::New ? QStringLiteral("Rögzítve: ") : QStringLiteral("Módosítva: ")) + recordText();
     std::optional<WriteResult> saved;
     DatabaseError::Cause failure = DatabaseError::Cause::Statement;
     m_grid->quietly([&] {
@@ -144,6 +147,7 @@ void EditorPanel::saveEntry()
                                                "nem sikerült menteni. Kérlek értesítsd a fejlesztőt!"),
                                 QStringLiteral("Programhiba!"), UserMessages::Icon::Error, UserMessages::Buttons::Ok);
     } else if (*saved == WriteResult::Written) {
+        m_widgets.status->say(said);
         // Ready for the next new row, also after a change.
         clearEditor();
         EditMode = EditModes::New;
@@ -194,6 +198,7 @@ void EditorPanel::deleteChosen()
     const auto answer = m_context.messages.show(deleteQuestion(row), m_texts.deleteCaption, UserMessages::Icon::Warning,
                                                 UserMessages::Buttons::YesNo);
     if (answer == UserMessages::Answer::Yes) {
+        const QString said = QStringLiteral("Törölve: ") + recordText();
         m_grid->moveTo(row); // reselect below the removed row, wherever the cursor wandered
         std::optional<WriteResult> removed;
         m_grid->quietly([&] {
@@ -211,6 +216,8 @@ void EditorPanel::deleteChosen()
         m_widgets.deleteButton->setEnabled(false);
         if (removed == WriteResult::NoRowChanged)
             showGone();
+        else if (removed == WriteResult::Written)
+            m_widgets.status->say(said);
     }
     m_grid->setFocus();
 }

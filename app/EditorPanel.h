@@ -9,6 +9,7 @@
 #include <QMap>
 
 class ListGrid;
+class StatusText;
 class Query;
 class QPushButton;
 class QToolButton;
@@ -47,6 +48,7 @@ protected:
         QPushButton* saveButton;
         QPushButton* cancelButton;
         QList<QWidget*> fields; // in the order Enter walks them
+        StatusText* status;     // says what a save or removal did
     };
 
     EditorPanel(AppContext& context, const QString& objectName, QSize size, QWidget* parent, Texts texts,
@@ -66,6 +68,9 @@ protected:
     virtual WriteResult writeEntry() = 0; // inserts or updates the record (throws)
     virtual QString deleteQuestion(int row) const = 0;
     virtual WriteResult removeChosen() = 0; // withdraws or deletes the record (throws)
+    // The record as the status line names it ("2027.01.05 08:00-12:30,
+    // Szeged - Egyetem"), read before the save or removal.
+    virtual QString recordText() const = 0;
 
     // The shared behaviour, also under the names each panel gives it.
     void reloadList();
@@ -84,6 +89,7 @@ protected:
 
     QPushButton* newButton() const { return m_widgets.newButton; }
     QPushButton* deleteButton() const { return m_widgets.deleteButton; }
+    StatusText* status() const { return m_widgets.status; }
     void setEditorEnabled(bool enabled) const;
 
     AppContext& m_context;

@@ -73,7 +73,11 @@ struct LocationsView {
 
     void open() const { QTest::mouseClick(program.find<QToolButton>("btnEditHelyszinek"), Qt::LeftButton); }
     void click(const char* objectName) const { QTest::mouseClick(button(objectName), Qt::LeftButton); }
-    QPoint cellCentre(int row, int column) const { return grid()->visualRect(model()->index(row, column)).center(); }
+    // Grid columns as the panel numbers them, hidden ones counted.
+    QPoint cellCentre(int row, int column) const
+    {
+        return grid()->visualRect(model()->index(row, model()->viewColumn(column))).center();
+    }
     void clickRow(int row) const { QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(row, 5)); }
     void doubleClickRow(int row) const
     {
@@ -83,7 +87,8 @@ struct LocationsView {
     void clickTitle(int column) const
     {
         QHeaderView* header = grid()->horizontalHeader();
-        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        const int section = model()->viewColumn(column);
+        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
     // The grid's rows as "irsz telepules, cim - helyszin".
@@ -99,7 +104,8 @@ struct LocationsView {
     void chooseSettlement(const QString& text) const { settlements()->setCurrentIndex(settlements()->findText(text)); }
     bool editorEnabled() const { return settlements()->isEnabled() && address()->isEnabled(); }
     Qt::SortOrder markOrder() const { return drawnSortMark(grid()->horizontalHeader()); }
-    int markColumn() const { return grid()->horizontalHeader()->sortIndicatorSection(); }
+    // The grid column (hidden ones counted) whose title carries the mark; -1 for none.
+    int markColumn() const { return model()->gridColumn(grid()->horizontalHeader()->sortIndicatorSection()); }
 };
 
 } // namespace
@@ -208,13 +214,15 @@ void TestLocations::openingShowsLiveLocationsOfTheCounty()
     QCOMPARE(QApplication::focusWidget(), panel.grid());
     QCOMPARE(panel.editor().EditMode, EditModes::Idle);
 
+    // The view has only the columns a user sees: the ids stay in the model.
+    QCOMPARE(panel.model()->columnCount(), 4);
     for (int c = 0; c < 3; ++c)
-        QVERIFY(panel.grid()->isColumnHidden(c));
+        QCOMPARE(panel.model()->viewColumn(c), -1);
     const QList<int> widths = {33, 115, 148, 128};
     const QStringList titles = {"IrSz", "Település", "Cím", "Helyszin"};
-    for (int c = 3; c < 7; ++c) {
-        QCOMPARE(panel.grid()->columnWidth(c), widths[c - 3]);
-        QCOMPARE(panel.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c - 3]);
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(panel.grid()->columnWidth(c), widths[c]);
+        QCOMPARE(panel.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
     }
     QCOMPARE(panel.grid()->contextMenuPolicy(), Qt::PreventContextMenu);
     QCOMPARE(panel.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -482,7 +490,8 @@ void TestLocations::doubleClickNeedsAChosenLocation()
     QTest::mouseDClick(panel.grid()->viewport(), Qt::LeftButton, {}, QPoint(100, 150));
     QCOMPARE(panel.editor().EditMode, EditModes::Idle);
     QHeaderView* header = panel.grid()->horizontalHeader();
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(5) + 5, 10));
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(header->sectionViewportPosition(panel.model()->viewColumn(5)) + 5, 10));
     QCOMPARE(panel.editor().EditMode, EditModes::Idle);
     // After cancelling an edit nothing is chosen until a row is clicked again.
     panel.doubleClickRow(0);
@@ -892,9 +901,9 @@ void TestLocations::rightToLeftTextStaysInItsPlace()
     QCOMPARE(program.messages.boxes[0].text,
              QStringLiteral("Biztosan törlöd a következő helyszint? \n\"6720 Szeged, Dugonics tér 13. - ")
                  + QChar(0x2068) + overridden + QChar(0x2069) + u'"');
-    const QModelIndex cell = panel.model()->index(0, 6);
+    const QModelIndex cell = panel.model()->index(0, panel.model()->viewColumn(6));
     QCOMPARE(panel.model()->data(cell, Qt::DisplayRole).toString(), QChar(0x2068) + overridden + QChar(0x2069));
-    QCOMPARE(panel.model()->data(panel.model()->index(0, 5), Qt::DisplayRole).toString(),
+    QCOMPARE(panel.model()->data(panel.model()->index(0, panel.model()->viewColumn(5)), Qt::DisplayRole).toString(),
              QStringLiteral("Dugonics tér 13."));
 }
 

@@ -422,7 +422,7 @@ void TestOrganiser::aChangedRowDoesNotClashWithItself()
     QVERIFY(organiser.program.start());
     organiser.startMonth("2027", "Január");
     ListGrid* grid = organiser.find<ListGrid>("dbgVeradasok");
-    const QPoint cell = grid->visualRect(grid->model()->index(0, 8)).center();
+    const QPoint cell = grid->visualRect(grid->model()->index(0, grid->queryModel()->viewColumn(8))).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(organiser.program.window->donationsPanel()->EditMode, EditModes::Change);
@@ -637,7 +637,7 @@ void TestOrganiser::takeBackStepByStep()
     QCOMPARE(organiser.stored("202701"), afterSave);
     ListGrid* grid = organiser.find<ListGrid>("dbgVeradasok");
     auto choose = [&](int row) {
-        const QPoint cell = grid->visualRect(grid->model()->index(row, 8)).center();
+        const QPoint cell = grid->visualRect(grid->model()->index(row, grid->queryModel()->viewColumn(8))).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         return cell;
     };

@@ -58,9 +58,10 @@ struct ScheduleView {
         combo("cmbVeradasok")->setCurrentIndex(entry);
         click("btnOpenVeradasok");
     }
+    // Grid columns as the panel numbers them, hidden ones counted.
     QPoint cellCentre(int row, int column = 8) const
     {
-        return grid()->visualRect(grid()->model()->index(row, column)).center();
+        return grid()->visualRect(grid()->model()->index(row, grid()->queryModel()->viewColumn(column))).center();
     }
     void clickRow(int row) const { QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(row)); }
     void doubleClickRow(int row) const
@@ -71,7 +72,8 @@ struct ScheduleView {
     void clickTitle(int column) const
     {
         QHeaderView* header = grid()->horizontalHeader();
-        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        const int section = grid()->queryModel()->viewColumn(column);
+        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     }
     // Rows as "nap kezdes-befejezes telepules/helyszin".
@@ -313,11 +315,13 @@ void TestSchedule::newOnAMonthWithAppointmentsListsThem()
     QCOMPARE(locations->itemText(2), QStringLiteral("6600 Szentes, Sima F. u. 44. - Kórház"));
     QCOMPARE(locations->itemText(3), QStringLiteral("6900 Makó, Széchenyi tér 22. - Városháza"));
 
+    // The view has only the columns a user sees: the ids and keys stay in the model.
+    QCOMPARE(view.grid()->model()->columnCount(), 7);
     for (int c : {0, 1, 2, 10, 11})
-        QVERIFY(view.grid()->isColumnHidden(c));
+        QCOMPARE(view.grid()->queryModel()->viewColumn(c), -1);
     const QList<int> widths = {24, 56, 56, 32, 167, 207, 240};
-    for (int c = 3; c <= 9; ++c)
-        QCOMPARE(view.grid()->columnWidth(c), widths[c - 3]);
+    for (int c = 0; c < 7; ++c)
+        QCOMPARE(view.grid()->columnWidth(c), widths[c]);
     program.screenshot("schedule-panel");
 
     view.click("btnCloseVeradasok");
@@ -570,7 +574,8 @@ void TestSchedule::changingNeedsAnAppointmentOfThisMonth()
     QTest::mouseDClick(view.grid()->viewport(), Qt::LeftButton, {}, QPoint(300, 300)); // below the last row
     QCOMPARE(view.editor().EditMode, EditModes::Idle);
     QHeaderView* header = view.grid()->horizontalHeader();
-    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(8) + 5, 10));
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                       QPoint(header->sectionViewportPosition(view.grid()->queryModel()->viewColumn(8)) + 5, 10));
     QCOMPARE(view.editor().EditMode, EditModes::Idle);
     view.click("btnEditVeradas");
     QCOMPARE(view.editor().EditMode, EditModes::Idle);
@@ -714,7 +719,8 @@ void TestSchedule::titleClicks()
     for (const Step& step : steps) {
         view.clickTitle(step.column);
         QCOMPARE(view.rows(), step.rows);
-        QCOMPARE(view.grid()->horizontalHeader()->sortIndicatorSection(), step.column);
+        QCOMPARE(view.grid()->horizontalHeader()->sortIndicatorSection(),
+                 view.grid()->queryModel()->viewColumn(step.column));
         QCOMPARE(drawnSortMark(view.grid()->horizontalHeader()), step.mark);
     }
     // Reopening restores the start order and clears the marks.
@@ -749,10 +755,10 @@ void TestSchedule::sortMarkLeavesANarrowTitleInPlace()
                             header->height() - 7); // below the mark's rows
         return header->viewport()->grab(section).toImage();
     };
-    const QImage unmarked = title(3);
-    view.clickTitle(3);
-    QCOMPARE(view.grid()->horizontalHeader()->sortIndicatorSection(), 3);
-    QCOMPARE(title(3), unmarked);
+    const QImage unmarked = title(0);
+    view.clickTitle(3); // the day, the first column shown
+    QCOMPARE(view.grid()->horizontalHeader()->sortIndicatorSection(), 0);
+    QCOMPARE(title(0), unmarked);
     QCOMPARE(drawnSortMark(header), Qt::AscendingOrder);
 }
 

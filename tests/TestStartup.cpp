@@ -669,7 +669,14 @@ void TestStartup::everyControlHasAName()
     QCOMPARE(nameOf(program.find<QWidget>("btnExport")), QStringLiteral("Exportálás"));
     QCOMPARE(nameOf(program.find<QWidget>("btnCloseHelyszinek")), QStringLiteral("Bezárás"));
     QCOMPARE(nameOf(program.find<QWidget>("edtCim")), QStringLiteral("Cím:"));
-    QCOMPARE(nameOf(program.find<QWidget>("cmbTelepulesek")), QStringLiteral("Település:"));
+    // A drop-down has a name of its own; the entry it shows is its value.
+    QCOMPARE(nameOf(program.find<QWidget>("cmbTelepulesek")), QStringLiteral("Település"));
+    auto* year = program.find<QComboBox>("cmbYear");
+    year->addItem(QStringLiteral("2027"));
+    year->setCurrentIndex(year->count() - 1);
+    QCOMPARE(nameOf(year), QStringLiteral("Év"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(year)->text(QAccessible::Value), QStringLiteral("2027"));
+    QCOMPARE(nameOf(program.find<QWidget>("cmbMonth")), QStringLiteral("Hónap"));
     QCOMPARE(nameOf(program.find<QWidget>("dbgHelyszinek")), QStringLiteral("Helyszinek"));
     QCOMPARE(program.find<QToolButton>("btnNew")->toolTip(), QStringLiteral("Véradó időpontok felvitele"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/MonthDropDown.h"
+#include "app/StatusText.h"
 #include "export/ExportNames.h"
 #include "export/MonthDispatch.h"
 #include "export/SmtpTexts.h"
@@ -45,6 +46,7 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     prompt->setGeometry(45, 15, 156, 34);
     m_cmbExport = new QComboBox(this);
     m_cmbExport->setObjectName(QStringLiteral("cmbExport"));
+    m_cmbExport->setAccessibleName(QStringLiteral("Hónap"));
     m_cmbExport->setGeometry(62, 56, 121, 21);
     m_cmbExport->setFocusPolicy(Qt::StrongFocus); // the panel gives it the focus when it opens and after each action
     prompt->setBuddy(m_cmbExport);
@@ -58,6 +60,8 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
                                 QStringLiteral("Mentés Excel munkafüzetbe"));
     m_btnPrint = addImageButton(QStringLiteral("btnPrint"), {172, 153, 57, 57}, Icons::PanelButton::Print,
                                 QStringLiteral("Nyomtatás (PDF)"));
+    m_status = new StatusText(QStringLiteral("lblStatus"), {13, 80, 220, 20}, this);
+    m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_prbSending = new QProgressBar(this);
     m_prbSending->setObjectName(QStringLiteral("prbSending"));
     m_prbSending->setGeometry(10, 177, 228, 11);
@@ -126,6 +130,7 @@ void ExportPanel::btnExportClick()
     move(Panel::centredIn(parentWidget()->size(), size()));
     m_prbSending->hide();
     m_lblSend->hide();
+    m_status->clear();
     setActionsEnabled(false);
     const QSignalBlocker quiet(m_cmbExport);
     loadMonthDropDown(m_context, *m_cmbExport, MonthList, QStringLiteral("- Havi véradások -"));
@@ -220,6 +225,8 @@ void ExportPanel::saveAndShow(MonthFileExport::Kind kind)
     advanceGauge();
     recover.dismiss();
     endAction();
+    m_status->say(kind == MonthFileExport::Kind::Workbook ? QStringLiteral("A munkafüzet elkészült.")
+                                                          : QStringLiteral("A nyomtatható PDF elkészült."));
     if (!shown) {
         const QString text = kind == MonthFileExport::Kind::Workbook
             ? QStringLiteral("A munkafüzet elkészült, de nincs program, amely megnyitná:\n%1")
@@ -286,6 +293,7 @@ void ExportPanel::sendEnded(const DispatchOutcome& outcome)
         advanceGauge();
         m_prbSending->hide();
     }
+    m_status->say(outcome.failed() ? QStringLiteral("A küldés nem sikerült.") : QStringLiteral("Az adatok elküldve."));
     if (outcome.failed())
         messages.show(QStringLiteral("Az adatok küldése nem sikerült. Kérlek ellenőrizd az internetkapcsolatot!"),
                       QStringLiteral("Exportálás"), UserMessages::Icon::Warning, UserMessages::Buttons::Ok);

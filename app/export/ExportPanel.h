@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QToolButton;
+class StatusText;
 struct DispatchOutcome;
 struct MonthExport;
 
@@ -56,6 +57,7 @@ private:
     MonthDispatch* m_dispatch;
     QComboBox* m_cmbExport;
     QLabel* m_lblSend;
+    StatusText* m_status; // what the last action did
     QToolButton* m_btnSend;
     QToolButton* m_btnExcel;
     QToolButton* m_btnPrint;

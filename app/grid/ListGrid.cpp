@@ -36,7 +36,7 @@ ListGrid::ListGrid(const QString& objectName, QRect geometry, Query& query, QLis
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this, &messages](int section) {
         restoreMarks();
         if (titleClicked)
-            runAction(messages, [this, section] { titleClicked(section); });
+            runAction(messages, [this, column = m_model->gridColumn(section)] { titleClicked(column); });
     });
 }
 
@@ -45,10 +45,7 @@ void ListGrid::moveTo(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     quietly([&] {
-        int column = 0;
-        while (column + 1 < m_model->columnCount() && isColumnHidden(column))
-            ++column;
-        const QModelIndex index = m_model->index(row, column);
+        const QModelIndex index = m_model->index(row, 0);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     });
@@ -97,7 +94,8 @@ void ListGrid::restoreMarks()
 {
     // The header draws Qt's AscendingOrder as a downward arrow; the marks
     // follow the common convention instead: ascending ▲, descending ▼.
-    horizontalHeader()->setSortIndicator(m_markColumn, m_markAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicator(m_markColumn < 0 ? -1 : m_model->viewColumn(m_markColumn),
+                                         m_markAscending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void ListGrid::keyPressEvent(QKeyEvent* event)

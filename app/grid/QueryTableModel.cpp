@@ -10,6 +10,10 @@ QueryTableModel::QueryTableModel(Query& query, QList<GridColumn> columns, QObjec
     , m_query(query)
     , m_columns(std::move(columns))
 {
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].width > 0)
+            m_shown << c;
+    }
     resolveColumns();
     m_query.setObserver(this);
 }
@@ -44,7 +48,7 @@ int QueryTableModel::rowCount(const QModelIndex& parent) const
 
 int QueryTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_columns.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 QVariant QueryTableModel::value(int row, int column) const
@@ -58,19 +62,20 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    const int column = gridColumn(index.column());
     if (role == Qt::DisplayRole) // a user's text never turns its row around
-        return isolated(value(index.row(), index.column()).toString());
+        return isolated(value(index.row(), column).toString());
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(m_columns[index.column()].cellAlignment);
+        return QVariant::fromValue(m_columns[column].cellAlignment);
     return {};
 }
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_shown.size())
         return {};
     if (role == Qt::DisplayRole)
-        return m_columns[section].title;
+        return m_columns[gridColumn(section)].title;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     return {};
@@ -102,11 +107,6 @@ void QueryTableModel::configureView(QTableView* view, QueryTableModel* model)
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignCenter);
-    const auto& columns = model->columns();
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].width == 0)
-            view->setColumnHidden(c, true);
-        else
-            view->setColumnWidth(c, columns[c].width);
-    }
+    for (int c = 0; c < model->columnCount(); ++c)
+        view->setColumnWidth(c, model->columns()[model->gridColumn(c)].width);
 }

@@ -1,6 +1,7 @@
 #include "app/locations/LocationsPanel.h"
 
 #include "app/ErrorReport.h"
+#include "app/StatusText.h"
 #include "app/grid/ListGrid.h"
 #include "model/Base.h"
 #include "model/IsolatedText.h"
@@ -86,6 +87,7 @@ LocationsPanel::LocationsPanel(AppContext& context, QWidget* parent)
     QLabel* settlementLabel = addLabel(editor, QStringLiteral("lblVaros"), {6, 13}, QStringLiteral("Település:"));
     m_cmbTelepulesek = new QComboBox(editor);
     m_cmbTelepulesek->setObjectName(QStringLiteral("cmbTelepulesek"));
+    m_cmbTelepulesek->setAccessibleName(QStringLiteral("Település"));
     m_cmbTelepulesek->setGeometry(62, 10, 235, 21); // clear of "Település:"
     m_cmbTelepulesek->setMaxVisibleItems(20);
     settlementLabel->setBuddy(m_cmbTelepulesek);
@@ -106,7 +108,15 @@ LocationsPanel::LocationsPanel(AppContext& context, QWidget* parent)
     addTitle(QStringLiteral("Label2"), {11, 380}, QStringLiteral("Helyszinek"));
     QToolButton* close = addImageButton(QStringLiteral("btnCloseHelyszinek"), {416, 375, 40, 40},
                                         Icons::PanelButton::Close, QStringLiteral("Bezárás"));
-    attach({grid, editor, newButton, deleteButton, close, save, cancel, {m_cmbTelepulesek, m_edtCim, m_edtHelyszin}});
+    attach({grid,
+            editor,
+            newButton,
+            deleteButton,
+            close,
+            save,
+            cancel,
+            {m_cmbTelepulesek, m_edtCim, m_edtHelyszin},
+            new StatusText(QStringLiteral("lblStatus"), {7, 297, 140, 63}, this)});
 }
 
 void LocationsPanel::ShowLocationsPanel()
@@ -115,6 +125,7 @@ void LocationsPanel::ShowLocationsPanel()
     show();
     raise();
     deleteButton()->setEnabled(false);
+    status()->clear();
     m_grid->setFocus();
 }
 
@@ -219,6 +230,12 @@ QString LocationsPanel::deleteQuestion(int row) const
     return QStringLiteral("Biztosan törlöd a következő helyszint? \n\"") + m_grid->value(row, ColIrsz).toString() + u' '
         + m_grid->value(row, ColTelepules).toString() + QStringLiteral(", ") + inMessage(CurrentLocation.Cim)
         + QStringLiteral(" - ") + inMessage(CurrentLocation.Helyszin) + u'"';
+}
+
+QString LocationsPanel::recordText() const
+{
+    return m_cmbTelepulesek->currentText() + QStringLiteral(", ") + inMessage(CurrentLocation.Cim)
+        + QStringLiteral(" - ") + inMessage(CurrentLocation.Helyszin);
 }
 
 WriteResult LocationsPanel::removeChosen()

@@ -37,6 +37,7 @@ protected:
     WriteResult writeEntry() override;
     QString deleteQuestion(int row) const override;
     WriteResult removeChosen() override;
+    QString recordText() const override;
 
 private:
     // Tidies a field's blanks in place; true when something is left.

@@ -1,6 +1,7 @@
 #include "app/schedule/DonationsPanel.h"
 
 #include "app/ErrorReport.h"
+#include "app/StatusText.h"
 #include "app/grid/ListGrid.h"
 #include "app/schedule/TimeEdit.h"
 #include "model/Base.h"
@@ -116,7 +117,8 @@ DonationsPanel::DonationsPanel(AppContext& context, QWidget* parent)
             close,
             editor.save,
             editor.cancel,
-            {m_cmbDay, m_edtKezdes, m_edtBefejezes, m_cmbHelyszinek}});
+            {m_cmbDay, m_edtKezdes, m_edtBefejezes, m_cmbHelyszinek},
+            new StatusText(QStringLiteral("lblStatus"), {676, 7, 141, 100}, this)});
 }
 
 DonationsPanel::Editor DonationsPanel::buildEditor()
@@ -124,6 +126,7 @@ DonationsPanel::Editor DonationsPanel::buildEditor()
     auto* editor = new BevelPanel(QStringLiteral("pnlUjVeradas"), {7, 8, 456, 100}, this);
     // Wide enough for "31" beside the drop-down arrow.
     m_cmbDay = addCombo(editor, QStringLiteral("cmbDay"), {109, 8, 44, 21}, 31);
+    m_cmbDay->setAccessibleName(QStringLiteral("Véradás napja"));
     addLabel(editor, QStringLiteral("lblKezdesIdopontja"), {13, 13}, QStringLiteral("Véradás napja:"))
         ->setBuddy(m_cmbDay);
     // The chosen day's weekday, and a holiday's name: "péntek – újév".
@@ -140,6 +143,7 @@ DonationsPanel::Editor DonationsPanel::buildEditor()
     m_edtBefejezes->setAccessibleName(QStringLiteral("Véradás ideje, óráig"));
     addLabel(editor, QStringLiteral("lblOraig"), {222, 38}, QStringLiteral("óráig"))->setBuddy(m_edtBefejezes);
     m_cmbHelyszinek = addCombo(editor, QStringLiteral("cmbHelyszinek"), {109, 62, 332, 21}, 31);
+    m_cmbHelyszinek->setAccessibleName(QStringLiteral("Véradás helyszíne"));
     addLabel(editor, QStringLiteral("lblVeradasHelyszine"), {13, 67}, QStringLiteral("Véradás helyszíne:"))
         ->setBuddy(m_cmbHelyszinek);
     QPushButton* save = addButton(editor, QStringLiteral("btnAddVeradas"), {324, 18, 56, 25}, QStringLiteral("Rögzít"));
@@ -231,8 +235,10 @@ void DonationsPanel::emptyMonth()
                               base.SelectedMonth);
         });
     });
-    if (removed && !removed->isEmpty())
+    if (removed && !removed->isEmpty()) {
         m_context.scheduleChanges << *removed;
+        status()->say(QStringLiteral("Törölve: a(z) %1 hónap %2 véradása.").arg(month).arg(removed->removed.size()));
+    }
     afterMonthWide();
 }
 
@@ -247,7 +253,9 @@ void DonationsPanel::undoLast()
     if (result) {
         // Taken back, or never to be: either way it is no longer the last change.
         m_context.scheduleChanges.removeLast();
-        if (*result == TakeBackResult::ChangedElsewhere)
+        if (*result == TakeBackResult::Done)
+            status()->say(QStringLiteral("Visszavonva: a legutóbbi változtatás."));
+        else
             m_context.messages.show(QStringLiteral("A legutóbbi változtatás nem vonható vissza, mert azóta egy másik "
                                                    "munkaállomás vagy program módosította ezeket a véradásokat. "
                                                    "Semmi sem változott."),
@@ -278,6 +286,7 @@ void DonationsPanel::openSelectedMonth()
     // anything is loaded: nothing of an earlier month can be seen, changed or
     // deleted from this one, also when a load fails.
     m_context.dm.aq_veradasok.close();
+    status()->clear();
     m_cmbHelyszinek->clear();
     clearEditor();
     deleteButton()->setEnabled(false);
@@ -440,6 +449,18 @@ QString DonationsPanel::deleteQuestion(int row) const
         + m_grid->value(row, ColBefejezes).toString() + QStringLiteral(", ")
         + m_grid->value(row, ColTelepules).toString() + QStringLiteral(" - ")
         + inMessage(m_grid->value(row, ColHelyszin).toString()) + u'"';
+}
+
+QString DonationsPanel::recordText() const
+{
+    const Donation& d = CurrentDonation;
+    const int position = LocationIds.find(d.helyszin_kod);
+    QString place = position > 0 ? m_locations[position - 1].text : QString();
+    if (position <= 0 && m_grid->chosenRow() >= 0) // a withdrawn location is not among the choices
+        place = m_grid->value(m_grid->chosenRow(), ColTelepules).toString() + QStringLiteral(" - ")
+            + m_grid->value(m_grid->chosenRow(), ColHelyszin).toString();
+    return d.ev + u'.' + d.honap + u'.' + d.nap + u' ' + d.kezdes + u'-' + d.befejezes + QStringLiteral(", ")
+        + inMessage(place);
 }
 
 WriteResult DonationsPanel::removeChosen()

@@ -40,6 +40,7 @@ protected:
     WriteResult writeEntry() override;
     QString deleteQuestion(int row) const override;
     WriteResult removeChosen() override;
+    QString recordText() const override;
 
 private:
     struct Editor {

@@ -19,6 +19,7 @@ OpenMonthPanel::OpenMonthPanel(AppContext& context, QWidget* parent)
     prompt->setGeometry(25, 15, 196, 15); // centred in the panel, with room for the substitute font
     m_cmbVeradasok = new QComboBox(this);
     m_cmbVeradasok->setObjectName(QStringLiteral("cmbVeradasok"));
+    m_cmbVeradasok->setAccessibleName(QStringLiteral("Hónap"));
     m_cmbVeradasok->setGeometry(61, 42, 124, 21); // wide enough for "2013 Szeptember", still centred
     m_cmbVeradasok->setMaxVisibleItems(20);
     prompt->setBuddy(m_cmbVeradasok);

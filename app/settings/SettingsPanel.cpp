@@ -33,6 +33,7 @@ SettingsPanel::SettingsPanel(AppContext& context, QWidget* parent)
     QLabel* countyLabel = addLabel(this, QStringLiteral("lblCounty1"), {20, 40}, QStringLiteral("Megye:"));
     m_cmbMegye = new QComboBox(this);
     m_cmbMegye->setObjectName(QStringLiteral("cmbMegye"));
+    m_cmbMegye->setAccessibleName(QStringLiteral("Megye"));
     m_cmbMegye->setGeometry(65, 37, 167, 21); // room for "- Szervezet kiválasztása -"
     countyLabel->setBuddy(m_cmbMegye);
     m_cmbMegye->setMaxVisibleItems(21);
@@ -67,10 +68,13 @@ SettingsPanel::SettingsPanel(AppContext& context, QWidget* parent)
     m_edtPSW->setEchoMode(QLineEdit::Password);
     m_pnlHitelesites->setEnabled(false);
 
-    // The controls below the visible edge are filled and read, but never take
-    // the focus: nobody could see what the keys change there.
+    // The controls below the visible edge are filled and read, but hidden:
+    // they never take the focus (nobody could see what the keys change
+    // there), and a screen reader does not name what nobody sees.
     for (QWidget* hidden : std::initializer_list<QWidget*>{m_edtSMTP, m_cbxHitelesites, m_edtUSR, m_edtPSW})
         hidden->setFocusPolicy(Qt::NoFocus);
+    for (const char* below : {"edtSMTP", "lblSMTP2", "cbxHitelesites", "pnlHitelesites"})
+        findChild<QWidget*>(QLatin1String(below))->hide();
     setTabOrder(m_cmbMegye, m_edtDestinationEmail);
     setTabOrder(m_edtDestinationEmail, cancel);
     setTabOrder(cancel, save);
