@@ -13,10 +13,13 @@
 #include "store/DataModule.h"
 #include "store/DatabaseError.h"
 #include "store/DatabaseTarget.h"
+#include "store/Engine.h"
+#include "store/ReferenceUpdate.h"
 #include "store/SettingsStore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -27,6 +30,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 namespace {
@@ -216,14 +220,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 bool MainWindow::openDatabase()
 {
     UserMessages& messages = m_context.messages;
-    QString target;
+    DatabaseTarget::Choice choice;
     try {
-        target = DatabaseTarget::configured(m_configurationFiles);
+        choice = DatabaseTarget::choose(m_configurationFiles);
     } catch (const Error& error) {
         messages.show(error.message(), QStringLiteral("Hibás adatbázis-beállítás!"), UserMessages::Icon::Error,
                       UserMessages::Buttons::Ok);
         return false;
     }
+    const QString& target = choice.target;
+    // A file that might have named the office's server could not be read:
+    // the user must know that the data now opened is this machine's own.
+    if (!choice.unreadable.isEmpty() && !isServerTarget(target))
+        messages.show(choice.unreadable.join(u'\n')
+                          + QStringLiteral("\n\nHa az iroda adatbázis-kiszolgálója ebben a fájlban van megadva, a "
+                                           "program most nem éri el: a program a saját gépén lévő adatfájllal indul "
+                                           "(%1). A rendszergazda a kiszolgáló címét a mindenki által olvasható "
+                                           "/etc/kelmir/kelmir.conf fájlba írhatja.")
+                                .arg(QFileInfo(target).absoluteFilePath()),
+                      QStringLiteral("Beállítófájl nem olvasható"), UserMessages::Icon::Warning,
+                      UserMessages::Buttons::Ok);
     try {
         m_dm.datacore.open(target);
     } catch (const DatabaseError&) {
@@ -248,6 +264,15 @@ bool MainWindow::openDatabase()
     // What this version keeps beside the tables, made in a database of an
     // earlier version; a failure is told, and the program works on.
     guarded(messages, [this] { m_dm.addWhatIsMissing(); });
+    if (guarded(messages, [this] { return HoldsEarlierSettlementList(m_dm.datacore); }).value_or(false))
+        messages.show(QStringLiteral("Az adatbázis még a települések korábbi, hibás listáját tartalmazza (például "
+                                     "Szombathely nem Vas megyében szerepel benne), ezért egyes helyszínek rossz "
+                                     "megyében jelennek meg. Zárd be a programot, és futtasd egyszer ezt a "
+                                     "parancsot:\n\nkelmir-newdb --update-reference %1\n\nA helyszínek, az "
+                                     "időpontok és a beállítások megmaradnak.")
+                          .arg(isServerTarget(target) ? QUrl(target).toString(QUrl::RemovePassword)
+                                                      : QFileInfo(target).absoluteFilePath()),
+                      QStringLiteral("Elavult településlista"), UserMessages::Icon::Warning, UserMessages::Buttons::Ok);
     return true;
 }
 

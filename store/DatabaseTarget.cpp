@@ -3,10 +3,22 @@
 #include "model/ConfigFile.h"
 #include "store/Connection.h"
 
+#include <QFileInfo>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace DatabaseTarget {
+
+namespace {
+
+constexpr const char* sharedFileName = "kelmir.conf";
+
+bool isSharedFile(const QString& path)
+{
+    return QFileInfo(path).fileName() == QLatin1String(sharedFileName);
+}
+
+} // namespace
 
 bool holdsPassword(const QString& uri)
 {
@@ -16,16 +28,20 @@ bool holdsPassword(const QString& uri)
 
 QStringList filePaths()
 {
-    return ConfigFile::paths(QStringLiteral("mail.conf"));
+    const QStringList mail = ConfigFile::paths(QStringLiteral("mail.conf"));
+    const QStringList shared = ConfigFile::paths(QString::fromLatin1(sharedFileName));
+    return {mail[0], shared[0], mail[1], shared[1]};
 }
 
-QString configured(const QStringList& files)
+Choice choose(const QStringList& files)
 {
+    Choice choice;
     const QString fromEnvironment = qEnvironmentVariable(environmentVariable);
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
+    if (!fromEnvironment.isEmpty()) {
+        choice.target = fromEnvironment;
+        return choice;
+    }
     const QString key = QStringLiteral("database");
-    QString target;
     for (const QString& path : files) {
         QString value;
         try {
@@ -35,14 +51,30 @@ QString configured(const QStringList& files)
                         ConfigFile::Strictness::SectionOnly)
                         .value(key);
         } catch (const ConfigFile::ConfigError& error) {
-            if (error.kind() == ConfigFile::ConfigError::Kind::Unreadable)
-                continue;
-            throw;
+            if (error.kind() != ConfigFile::ConfigError::Kind::Unreadable)
+                throw;
+            choice.unreadable << error.message();
+            continue;
         }
+        // kelmir.conf is there for every user to read: never a password.
+        if (isSharedFile(path) && holdsPassword(value))
+            throw ConfigFile::ConfigError(
+                QStringLiteral("A(z) %1 beállítófájl nem használható: az adatbázis kapcsolati címe jelszót tartalmaz, "
+                               "de ezt a fájlt a gép minden felhasználója olvashatja. Hagyd ki a jelszót a címből, és "
+                               "add meg a felhasználó ~/.pgpass fájljában.")
+                    .arg(path),
+                ConfigFile::ConfigError::Kind::Content);
         if (!value.isEmpty())
-            target = value;
+            choice.target = value;
     }
-    return target.isEmpty() ? QString::fromLatin1(Connection::defaultFileName) : target;
+    if (choice.target.isEmpty())
+        choice.target = QString::fromLatin1(Connection::defaultFileName);
+    return choice;
+}
+
+QString configured(const QStringList& files)
+{
+    return choose(files).target;
 }
 
 } // namespace DatabaseTarget

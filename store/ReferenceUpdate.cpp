@@ -91,3 +91,13 @@ ReferenceChanges updateReferenceData(Connection& connection, const ReferenceData
     transaction.commit();
     return changes;
 }
+
+bool HoldsEarlierSettlementList(Connection& connection)
+{
+    // County 18 is Vas in both lists; 6 is Csongrád-Csanád, formerly Csongrád.
+    const Rows found = connection.select(
+        QStringLiteral("SELECT (SELECT count(*) FROM at_megyek WHERE id=6 AND megye_nev=:vregi) + (SELECT count(*) "
+                       "FROM at_telepulesek WHERE telepules=:vtelepules AND megye_kod<>18) AS n;"),
+        {{"vregi", QStringLiteral("Csongrád")}, {"vtelepules", QStringLiteral("Szombathely")}});
+    return found.integer(0, u"n") > 0;
+}

@@ -21,3 +21,8 @@ struct ReferenceChanges {
 // written. Throws DatabaseError (Cause::Locked when another program held
 // the lock too long).
 ReferenceChanges updateReferenceData(Connection& connection, const ReferenceData& data);
+
+// Whether the database still holds the earlier, wrong settlement list (the
+// county of Csongrád-Csanád by its former name, or Szombathely filed under
+// another county than Vas): then kelmir-newdb --update-reference mends it.
+bool HoldsEarlierSettlementList(Connection& connection);

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
@@ -255,6 +256,16 @@ void TestReferenceData::oldDatabaseIsMendedKeepingEveryRow()
     const QStringList before = userData(folder);
     const QStringList idsBefore = folder.lines("SELECT id || ' ' || irsz || ' ' || telepules FROM at_telepulesek "
                                                "ORDER BY id");
+    {
+        // Started on it, the program says what to run, once.
+        START_PROGRAM(program);
+        QCOMPARE(program.messages.captions(), QStringList{"Elavult településlista"});
+        const QString said = program.messages.boxes[0].text;
+        QVERIFY2(said.contains(QStringLiteral("kelmir-newdb --update-reference ")
+                               + (folder.onServer() ? folder.databasePath()
+                                                    : QFileInfo(folder.databasePath()).absoluteFilePath())),
+                 qPrintable(said));
+    }
 
     const ToolRun first = runTool({QStringLiteral("--update-reference"), folder.databasePath()});
     QCOMPARE(first.exitCode, 0);
@@ -280,6 +291,7 @@ void TestReferenceData::oldDatabaseIsMendedKeepingEveryRow()
              QStringLiteral("A megyék és a települések már a beépített lista szerintiek, semmi sem változott.\n"));
 
     START_PROGRAM(program);
+    QVERIFY(program.messages.boxes.isEmpty()); // mended: nothing more to say
     QTest::mouseClick(program.find<QToolButton>("btnEditHelyszinek"), Qt::LeftButton);
     auto* model = static_cast<QueryTableModel*>(program.find<QTableView>("dbgHelyszinek")->model());
     QCOMPARE(model->rowCount(), 1);

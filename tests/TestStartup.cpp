@@ -57,6 +57,7 @@ private slots:
     void unusableConfigurationEndsStartup();
     void startupPassesOverFilesItCannotRead_data();
     void startupPassesOverFilesItCannotRead();
+    void kelmirConfNamesTheDatabase();
     void missingTableEndsStartup_data();
     void missingTableEndsStartup();
     void settingsRowDecidesTheReminder_data();
@@ -205,7 +206,8 @@ void TestStartup::startupPassesOverFilesItCannotRead_data()
 }
 
 // A file start-up cannot read at all holds nothing it may rely on: the
-// program starts on its file (and the send will say what is wrong).
+// program starts on its own machine's file, and says so, naming the file:
+// the office's server may have been named there.
 void TestStartup::startupPassesOverFilesItCannotRead()
 {
     QFETCH(QString, shape);
@@ -232,8 +234,65 @@ void TestStartup::startupPassesOverFilesItCannotRead()
     RunningProgram program;
     program.window->setConfigurationFiles({path});
     QVERIFY(program.start());
-    QVERIFY(program.messages.boxes.isEmpty());
+    QCOMPARE(program.messages.captions(), QStringList{"Beállítófájl nem olvasható"});
+    const QString said = program.messages.boxes[0].text;
+    QVERIFY2(said.contains(path) && said.contains(QStringLiteral("a program a saját gépén lévő adatfájllal indul"))
+                 && said.contains(QStringLiteral("/etc/kelmir/kelmir.conf")),
+             qPrintable(said));
+    QVERIFY(!said.contains(QStringLiteral("titok")));
     QVERIFY(program.window->isVisible());
+}
+
+// The database is named in kelmir.conf, which every user may read: a
+// mail.conf the user cannot read changes nothing then, and a password in
+// kelmir.conf is refused even in a private copy.
+void TestStartup::kelmirConfNamesTheDatabase()
+{
+    QTemporaryDir dir;
+    auto write = [&dir](const char* folder, const char* name, const QByteArray& content, QFile::Permissions mode) {
+        QDir(dir.path()).mkpath(QString::fromLatin1(folder));
+        QFile file(dir.filePath(QStringLiteral("%1/%2").arg(QLatin1String(folder), QLatin1String(name))));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(content);
+            file.close();
+            file.setPermissions(mode);
+        }
+        return file.fileName();
+    };
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions groupOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    const QString mail = write("etc", "mail.conf", "[data]\ndatabase = postgresql:///regi\n", groupOnly);
+    const QString shared =
+        write("etc", "kelmir.conf", "[data]\ndatabase = postgresql://iroda.example.hu/kelmir\n", everyone);
+    if (::geteuid() == 0) // root:kelmir 0640, as a user outside the group meets it
+        QCOMPARE(::chown(QFile::encodeName(mail).constData(), 65534, 65534), 0);
+    qunsetenv(DatabaseTarget::environmentVariable);
+    {
+        const WithoutFilePrivileges user;
+        const DatabaseTarget::Choice choice = DatabaseTarget::choose({mail, shared});
+        QCOMPARE(choice.target, QStringLiteral("postgresql://iroda.example.hu/kelmir"));
+        QCOMPARE(choice.unreadable.size(), 1);
+        QVERIFY(choice.unreadable[0].contains(mail));
+    }
+    // A user's own kelmir.conf wins over the system's, and names no password.
+    const QString mine = write("home", "kelmir.conf", "[data]\ndatabase = postgresql:///sajat\n", groupOnly);
+    QCOMPARE(DatabaseTarget::configured({shared, mine}), QStringLiteral("postgresql:///sajat"));
+    const QString secret =
+        write("home2", "kelmir.conf", "[data]\ndatabase = postgresql://kelmir:titok@iroda.example.hu/kelmir\n",
+              QFile::ReadOwner | QFile::WriteOwner);
+    try {
+        DatabaseTarget::choose({shared, secret});
+        QFAIL("a password in kelmir.conf was accepted");
+    } catch (const Error& error) {
+        QVERIFY2(error.message().contains(secret) && error.message().contains(QStringLiteral("~/.pgpass"))
+                     && !error.message().contains(QStringLiteral("titok")),
+                 qPrintable(error.message()));
+    }
+    // The files read, in order: mail.conf before kelmir.conf, the system's before the user's.
+    const QStringList paths = DatabaseTarget::filePaths();
+    QCOMPARE(paths.size(), 4);
+    QVERIFY(paths[0].endsWith(QStringLiteral("/mail.conf")) && paths[1].endsWith(QStringLiteral("/kelmir.conf")));
+    QVERIFY(paths[3].endsWith(QStringLiteral(".config/kelmir/kelmir.conf")));
 }
 
 void TestStartup::missingTableEndsStartup_data()
