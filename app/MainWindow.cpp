@@ -264,7 +264,7 @@ bool MainWindow::openDatabase()
     // What this version keeps beside the tables, made in a database of an
     // earlier version; a failure is told, and the program works on.
     guarded(messages, [this] { m_dm.addWhatIsMissing(); });
-    if (guarded(messages, [this] { return HoldsEarlierSettlementList(m_dm.datacore); }).value_or(false))
+    if (holdsEarlierSettlementList())
         messages.show(QStringLiteral("Az adatbázis még a települések korábbi, hibás listáját tartalmazza (például "
                                      "Szombathely nem Vas megyében szerepel benne), ezért egyes helyszínek rossz "
                                      "megyében jelennek meg. Zárd be a programot, és futtasd egyszer ezt a "
@@ -274,6 +274,17 @@ bool MainWindow::openDatabase()
                                                       : QFileInfo(target).absoluteFilePath()),
                       QStringLiteral("Elavult településlista"), UserMessages::Icon::Warning, UserMessages::Buttons::Ok);
     return true;
+}
+
+bool MainWindow::holdsEarlierSettlementList()
+{
+    // Only a hint: where the look fails, the actions that need the tables
+    // will say what is wrong.
+    try {
+        return HoldsEarlierSettlementList(m_dm.datacore);
+    } catch (const DatabaseError&) {
+        return false;
+    }
 }
 
 bool MainWindow::FormCreate()

@@ -65,6 +65,7 @@ protected:
 
 private:
     bool openDatabase();
+    bool holdsEarlierSettlementList();
     void buildToolbar();
     // The window's size for its screen, the frame's margins given when known.
     void fitToScreen(QSize frameMargins);
