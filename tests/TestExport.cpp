@@ -335,6 +335,8 @@ void TestExport::workbookIsSavedAndShown()
     const QString path = QDir(fixture.folder.path()).filePath("excel/" + expectedName);
     QCOMPARE(program.viewer.shown, QStringList{path});
     QVERIFY(program.messages.boxes.isEmpty());
+    QCOMPARE(program.find<QLabel>("lblStatusExport")->text(), QStringLiteral("A munkafüzet elkészült."));
+    program.screenshot("export-after-workbook");
 
     const QJsonObject sheet =
         runPythonPeer(peerScript("read_xls.py"), {path}).object()["sheets"].toArray()[0].toObject();

@@ -649,6 +649,9 @@ void TestOrganiser::takeBackStepByStep()
     organiser.program.messages.answerNext(UserMessages::Answer::Yes);
     organiser.click("btnDeleteVeradas"); // a deletion
     QCOMPARE(organiser.stored("202701"), QStringList{"20270120 08:00-13:00 @1"});
+    QCOMPARE(organiser.find<QLabel>("lblStatusVeradasok")->text(),
+             QStringLiteral("Törölve: 2027.01.05 08:00-12:00, 6600 Szentes, Sima F. u. 44. - Kórház"));
+    organiser.program.screenshot("appointments-after-deletion");
     organiser.click("btnUndo");
     QCOMPARE(organiser.stored("202701"), QStringList({"20270105 08:00-12:00 @3", "20270120 08:00-13:00 @1"}));
     organiser.click("btnUndo");

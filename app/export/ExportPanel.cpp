@@ -60,7 +60,7 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
                                 QStringLiteral("Mentés Excel munkafüzetbe"));
     m_btnPrint = addImageButton(QStringLiteral("btnPrint"), {172, 153, 57, 57}, Icons::PanelButton::Print,
                                 QStringLiteral("Nyomtatás (PDF)"));
-    m_status = new StatusText(QStringLiteral("lblStatus"), {13, 80, 220, 20}, this);
+    m_status = new StatusText(QStringLiteral("lblStatusExport"), {13, 80, 220, 20}, this);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_prbSending = new QProgressBar(this);
     m_prbSending->setObjectName(QStringLiteral("prbSending"));

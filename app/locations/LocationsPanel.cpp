@@ -116,7 +116,7 @@ LocationsPanel::LocationsPanel(AppContext& context, QWidget* parent)
             save,
             cancel,
             {m_cmbTelepulesek, m_edtCim, m_edtHelyszin},
-            new StatusText(QStringLiteral("lblStatus"), {7, 297, 140, 63}, this)});
+            new StatusText(QStringLiteral("lblStatusHelyszinek"), {7, 297, 140, 63}, this)});
 }
 
 void LocationsPanel::ShowLocationsPanel()

@@ -118,7 +118,7 @@ DonationsPanel::DonationsPanel(AppContext& context, QWidget* parent)
             editor.save,
             editor.cancel,
             {m_cmbDay, m_edtKezdes, m_edtBefejezes, m_cmbHelyszinek},
-            new StatusText(QStringLiteral("lblStatus"), {676, 7, 141, 100}, this)});
+            new StatusText(QStringLiteral("lblStatusVeradasok"), {676, 7, 141, 100}, this)});
 }
 
 DonationsPanel::Editor DonationsPanel::buildEditor()
