@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     GeneratedMonth month(rows);
     PrintableMonth::writeFile(QString::fromLocal8Bit(argv[1]), month,
                               PrintableMonth::title(QStringLiteral("Borsod-Abaúj-Zemplén"), 2020,
-                                                    QStringLiteral("Szeptember")));
+                                                    QStringLiteral("Szeptember")),
+                              2020, 9);
     std::printf("work_ms=%.1f\n",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     return 0;

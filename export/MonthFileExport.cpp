@@ -25,7 +25,8 @@ QString MonthFileExport::run(const MonthExport& month)
     if (workbook)
         XlsWriter::writeFile(path, m_rows, month.countyName);
     else
-        PrintableMonth::writeFile(path, m_rows, PrintableMonth::title(month.countyName, month.year, month.monthName));
+        PrintableMonth::writeFile(path, m_rows, PrintableMonth::title(month.countyName, month.year, month.monthName),
+                                  month.year, month.month);
     emit advanced();
     return path;
 }

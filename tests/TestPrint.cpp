@@ -90,6 +90,7 @@ private slots:
     void viewerMissingNamesTheFile();
     void longTextsStayInsideTheirColumns_data();
     void longTextsStayInsideTheirColumns();
+    void calendarOnTheFirstPage();
 };
 
 void TestPrint::monthIsPrintedAndShown()
@@ -127,7 +128,8 @@ void TestPrint::monthIsPrintedAndShown()
     QVERIFY2(info.contains(
                  QRegularExpression(QStringLiteral("Page size:\\s+(841.89|842) x 595(.2\\d*)? pts \\(A4\\)"))),
              qPrintable(info));
-    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    // The calendar on the first page, the list on the second.
+    QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     // Every font is embedded (pdffonts: name type encoding emb sub uni …).
     const QStringList fonts = poppler(QStringLiteral("pdffonts"), {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
     QVERIFY(!fonts.isEmpty());
@@ -136,24 +138,17 @@ void TestPrint::monthIsPrintedAndShown()
                      == QStringLiteral("yes"),
                  qPrintable(font));
 
+    QVERIFY(pageText(path, 1).contains(PrintableMonth::title(county, 2026, QStringLiteral("November"))));
     // Text as text, in the export's order, words kept whole.
-    const QString text = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    const QString text = pageText(path, 2);
     const QString words = QString(text).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-    const QStringList expected{PrintableMonth::title(county, 2026, QStringLiteral("November")),
-                               QStringLiteral("2026.11.03. kedd"),
-                               QStringLiteral("08:00-12:30"),
-                               QStringLiteral("6720 Szeged"),
-                               QStringLiteral("Egyetem"),
-                               QStringLiteral("Dugonics tér 13."),
-                               QStringLiteral("2026.11.07. szombat"),
-                               QStringLiteral("6900 Makó"),
-                               QStringLiteral("Városháza"),
-                               QStringLiteral("Széchenyi tér 22."),
-                               QStringLiteral("2026.11.30. hétfő"),
-                               QStringLiteral("14:00-18:00"),
-                               QStringLiteral("6800 Hódmezővásárhely"),
-                               QStringLiteral("Szőnyi utca 31."),
-                               QStringLiteral("1 / 1")};
+    const QStringList expected{QStringLiteral("2026.11.03. kedd"),  QStringLiteral("08:00-12:30"),
+                               QStringLiteral("6720 Szeged"),       QStringLiteral("Egyetem"),
+                               QStringLiteral("Dugonics tér 13."),  QStringLiteral("2026.11.07. szombat"),
+                               QStringLiteral("6900 Makó"),         QStringLiteral("Városháza"),
+                               QStringLiteral("Széchenyi tér 22."), QStringLiteral("2026.11.30. hétfő"),
+                               QStringLiteral("14:00-18:00"),       QStringLiteral("6800 Hódmezővásárhely"),
+                               QStringLiteral("Szőnyi utca 31."),   QStringLiteral("2 / 2")};
     qsizetype at = 0;
     for (const QString& piece : expected) {
         const qsizetype found = words.indexOf(piece, at);
@@ -185,12 +180,13 @@ void TestPrint::headingsAndPageNumbersOnEveryPage()
     QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
     // Rows run by day, then by address text: the order the export sorts in.
     QList<int> printedRows;
-    for (int page = 1; page <= pages; ++page) {
+    QVERIFY(pageText(path, 1).contains(QStringLiteral("véradási időpontjai"))); // the title, over the calendar
+    for (int page = 2; page <= pages; ++page) {
         const QString text = pageText(path, page);
         for (const char* heading : {"Nap", "Időpont", "Település", "Intézmény", "Cím"})
             QVERIFY2(text.contains(QString::fromUtf8(heading)), qPrintable(QStringLiteral("page %1").arg(page)));
         QVERIFY2(text.contains(QStringLiteral("%1 / %2").arg(page).arg(pages)), qPrintable(text.right(200)));
-        QCOMPARE(text.contains(QStringLiteral("véradási időpontjai")), page == 1);
+        QVERIFY(!text.contains(QStringLiteral("véradási időpontjai")));
         const QRegularExpression row(QStringLiteral("Sor (\\d+)\\. utca"));
         for (auto match = row.globalMatch(text); match.hasNext();)
             printedRows << match.next().captured(1).toInt();
@@ -255,13 +251,13 @@ void TestPrint::longTextsStayInsideTheirColumns()
                   QStringLiteral("Szentes"), QStringLiteral("Kórház"), QStringLiteral("Sima F. u. 44.")}};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("honap.pdf"));
-    PrintableMonth::writeFile(path, rows, QStringLiteral("Próba"));
+    PrintableMonth::writeFile(path, rows, QStringLiteral("Próba"), 2026, 11);
     const QList<QList<PrintedWord>> pages = printedWords(path);
     QVERIFY(!pages.isEmpty());
 
     QString institutionPrinted;
     QString addressPrinted;
-    for (int p = 0; p < pages.size(); ++p) {
+    for (int p = 1; p < pages.size(); ++p) { // the list, after the calendar
         const QList<PrintedWord>& words = pages[p];
         // The columns begin where their headings do; the page number is the
         // lowest line.
@@ -304,6 +300,37 @@ void TestPrint::longTextsStayInsideTheirColumns()
     QVERIFY(institutionPrinted.contains(QString(institution).remove(blanks)));
     QVERIFY(addressPrinted.contains(QString(address).remove(blanks)));
     QVERIFY(addressPrinted.endsWith(QStringLiteral("Sima F. u. 44.").remove(blanks)));
+}
+
+// The printable month begins with the month as a calendar: Monday to
+// Sunday, each day with its number, the name the law's calendar gives it and
+// its drives with their number, a week without drives marked.
+void TestPrint::calendarOnTheFirstPage()
+{
+    MemoryTable rows;
+    rows.headings = QStringList{"DÁTUM", "IDŐPONT", "MEGYE", "IRSZ", "TELEPÜLÉS", "HELYSZÍN (intézmény neve)", "Cím"};
+    auto row = [](const char* date, const char* time, const char* settlement, const char* institution) {
+        return QList<QVariant>{QString::fromUtf8(date),           QString::fromUtf8(time),
+                               QStringLiteral("Csongrád-Csanád"), 6720,
+                               QString::fromUtf8(settlement),     QString::fromUtf8(institution),
+                               QStringLiteral("Fő utca 1.")};
+    };
+    rows.rows = {row("2026.12.03", "08:00-12:00", "Szeged", "Egyetem"),
+                 row("2026.12.03", "14:00-18:00", "Makó", "Városháza"),
+                 row("2026.12.17", "08:00-12:00", "Szentes", "Kórház")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("honap.pdf"));
+    PrintableMonth::writeFile(path, rows, QStringLiteral("Próba – 2026. December"), 2026, 12);
+    const QString first = pageText(path, 1).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    for (const QString& piece : {QStringLiteral("Próba – 2026. December"), QStringLiteral("Sze"), QStringLiteral("Szo"),
+                                 QStringLiteral("2 véradás"), QStringLiteral("08:00-12:00 Szeged – Egyetem"),
+                                 QStringLiteral("14:00-18:00 Makó – Városháza"), QStringLiteral("1 véradás"),
+                                 QStringLiteral("pihenőnap"),                             // 24 December 2026
+                                 QStringLiteral("karácsony"), QStringLiteral("munkanap"), // 12 December 2026
+                                 QStringLiteral("nincs véradás a héten"), QStringLiteral("1 / 2")})
+        QVERIFY2(first.contains(piece), qPrintable(piece + QStringLiteral(" in ") + first));
+    QVERIFY(!first.contains(QStringLiteral("Időpont"))); // the list begins on the next page
+    QVERIFY(pageText(path, 2).contains(QStringLiteral("2026.12.17. csütörtök")));
 }
 
 QTEST_MAIN(TestPrint)
