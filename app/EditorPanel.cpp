@@ -70,6 +70,7 @@ void EditorPanel::beginEdit()
     m_grid->setEnabled(false);
     m_grid->update();
     m_widgets.fields.first()->setFocus();
+    editingChanged(true);
 }
 
 void EditorPanel::endEdit()
@@ -82,6 +83,7 @@ void EditorPanel::endEdit()
     m_grid->update();
     m_grid->setFocus();
     EditMode = EditModes::Idle;
+    editingChanged(false);
 }
 
 void EditorPanel::selectRow(int n)

@@ -71,6 +71,9 @@ protected:
     // The record as the status line names it ("2027.01.05 08:00-12:30,
     // Szeged - Egyetem"), read before the save or removal.
     virtual QString recordText() const = 0;
+    // Told when an edit begins (true) and ends (false), after the shared
+    // controls have followed.
+    virtual void editingChanged(bool) { }
 
     // The shared behaviour, also under the names each panel gives it.
     void reloadList();

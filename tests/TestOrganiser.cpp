@@ -4,6 +4,7 @@
 
 #include "app/grid/ListGrid.h"
 #include "app/schedule/DonationsPanel.h"
+#include "app/schedule/MonthCalendar.h"
 #include "model/Calendar.h"
 #include "store/Connection.h"
 #include "store/DataModule.h"
@@ -13,12 +14,15 @@
 #include "store/Transaction.h"
 #include "support/Fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTableView>
 #include <QTest>
 
 #include <atomic>
@@ -100,6 +104,7 @@ private slots:
     void emptyTheMonthAndTakeItBack();
     void takeBackStepByStep();
     void takeBackRefusedWhenChangedElsewhere();
+    void monthAsACalendar();
 };
 
 void TestOrganiser::copyAMonth_data()
@@ -681,6 +686,71 @@ void TestOrganiser::takeBackRefusedWhenChangedElsewhere()
     QVERIFY(organiser.program.messages.boxes[0].text.contains(QStringLiteral("Semmi sem változott")));
     QCOMPARE(organiser.stored("202701"), QStringList{"20270120 09:00-12:00 @1"});
     QVERIFY(!organiser.find<QAbstractButton>("btnUndo")->isEnabled());
+}
+
+// "Naptár" shows the open month as a calendar in the list's place, drawn from
+// the list's rows: each day with its drives, the law's names, an empty week
+// marked. Choosing a drive there chooses its row; Enter on a day starts a
+// new appointment on it; a save shows at once.
+void TestOrganiser::monthAsACalendar()
+{
+    Organiser organiser;
+    organiser.folder.addDonation("2027", "01", "05", "10:00", "12:00", 1);
+    organiser.folder.addDonation("2027", "01", "05", "13:00", "15:00", 2);
+    organiser.folder.addDonation("2027", "01", "20", "08:00", "12:00", 3);
+    QVERIFY(organiser.program.start());
+    organiser.program.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(organiser.program.window.get()));
+    organiser.startMonth("2027", "Január");
+    ListGrid* grid = organiser.find<ListGrid>("dbgVeradasok");
+    auto* days = organiser.find<QTableView>("tblNaptar");
+    QVERIFY(!days->isVisible());
+    organiser.click("btnNaptar");
+    QVERIFY(days->isVisible() && !grid->isVisible());
+    QCOMPARE(QApplication::focusWidget(), days);
+    QCOMPARE(days->model()->columnCount(), 7);
+    QCOMPARE(days->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("H"));
+    auto cell = [&](int day) {
+        for (int w = 0; w < days->model()->rowCount(); ++w)
+            for (int c = 0; c < 7; ++c)
+                if (days->model()->index(w, c).data(Qt::UserRole).toInt() == day)
+                    return days->model()->index(w, c).data().toString();
+        return QString();
+    };
+    QCOMPARE(cell(1), QStringLiteral("1 újév"));
+    QCOMPARE(cell(5), QStringLiteral("5\n2 véradás\n10:00-12:00 Szeged – Egyetem\n13:00-15:00 Makó – Városháza"));
+    QCOMPARE(cell(11), QStringLiteral("11\nnincs véradás a héten")); // 11 to 17 January: no drive
+    QCOMPARE(cell(16), QStringLiteral("16"));                        // a Saturday
+    organiser.program.screenshot("calendar-view");
+
+    // A drive chosen in the calendar is the grid's chosen row.
+    organiser.program.window->donationsPanel()->calendar()->setCurrentDay(5);
+    auto* dayList = organiser.find<QListWidget>("lstNapVeradasai");
+    QCOMPARE(dayList->count(), 2);
+    dayList->setFocus();
+    dayList->setCurrentRow(1);
+    QTest::keyClick(dayList, Qt::Key_Return);
+    QCOMPARE(grid->value(grid->chosenRow(), 8).toString(), QStringLiteral("Széchenyi tér 22."));
+    QCOMPARE(organiser.find<QComboBox>("cmbHelyszinek")->currentIndex(), 3); // Makó Városháza
+    QVERIFY(organiser.find<QPushButton>("btnDeleteVeradas")->isEnabled());
+
+    // Enter on a day: a new appointment on it; saved, it shows at once.
+    organiser.program.window->donationsPanel()->calendar()->setCurrentDay(12);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_Return);
+    QCOMPARE(organiser.program.window->donationsPanel()->EditMode, EditModes::New);
+    QCOMPARE(organiser.find<QComboBox>("cmbDay")->currentText(), QStringLiteral("12"));
+    QVERIFY(!days->isEnabled()); // as the grid, while the editor is in use
+    organiser.find<QLineEdit>("edtKezdes")->setText(QStringLiteral("09:00"));
+    organiser.find<QLineEdit>("edtBefejezes")->setText(QStringLiteral("11:00"));
+    organiser.find<QComboBox>("cmbHelyszinek")->setCurrentIndex(2); // Szentes Kórház, 8 days from the 20th
+    organiser.program.messages.answerNext(UserMessages::Answer::Yes);
+    organiser.click("btnAddVeradas");
+    QCOMPARE(cell(12), QStringLiteral("12\n1 véradás\n09:00-11:00 Szentes – Kórház"));
+    QTest::keyClick(organiser.find<QComboBox>("cmbDay"), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), days);
+    QTest::keyClick(days, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(grid->isVisible() && !days->isVisible());
 }
 
 QTEST_MAIN(TestOrganiser)

@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/StatusText.h"
 #include "app/grid/ListGrid.h"
+#include "app/schedule/MonthCalendar.h"
 #include "app/schedule/TimeEdit.h"
 #include "model/Base.h"
 #include "model/Calendar.h"
@@ -103,7 +104,6 @@ DonationsPanel::DonationsPanel(AppContext& context, QWidget* parent)
     setTabOrder(deleteButton, m_cmbDay);
     setTabOrder(editor.cancel, m_btnUndo);
     setTabOrder(m_btnUndo, m_btnEmpty);
-    setTabOrder(m_btnEmpty, grid);
 
     addRule(this, QStringLiteral("Bevel4"), {0, 570, 825, 2});
     m_title = addTitle(QStringLiteral("lblHaviVeradas"), {11, 583}, QStringLiteral("Véradások"));
@@ -119,6 +119,10 @@ DonationsPanel::DonationsPanel(AppContext& context, QWidget* parent)
             editor.cancel,
             {m_cmbDay, m_edtKezdes, m_edtBefejezes, m_cmbHelyszinek},
             new StatusText(QStringLiteral("lblStatusVeradasok"), {676, 7, 141, 100}, this)});
+    buildCalendar();
+    setTabOrder(m_btnEmpty, m_btnCalendar);
+    setTabOrder(m_btnCalendar, grid);
+    setTabOrder(grid, m_calendar);
 }
 
 DonationsPanel::Editor DonationsPanel::buildEditor()
@@ -192,6 +196,59 @@ void DonationsPanel::addMonthButtons()
             m_btnUndo->click();
     });
     updateUndo();
+}
+
+// "Naptár" (Ctrl+K): the month as a calendar in the list's place, and back.
+void DonationsPanel::buildCalendar()
+{
+    m_calendar =
+        new MonthCalendar(m_grid->queryModel(), {ColNap, ColKezdes, ColBefejezes, ColTelepules, ColHelyszin}, this);
+    m_calendar->setGeometry(m_grid->geometry());
+    m_calendar->hide();
+    UserMessages& messages = m_context.messages;
+    m_calendar->appointmentChosen = [this, &messages](int row) { runAction(messages, [=] { chooseRow(row); }); };
+    m_calendar->editRequested = [this, &messages](int row) {
+        runAction(messages, [=] {
+            chooseRow(row);
+            editChosen();
+        });
+    };
+    m_calendar->newOnDay = [this, &messages](int day) {
+        runAction(messages, [=] {
+            startNew();
+            m_cmbDay->setCurrentIndex(day - 1);
+        });
+    };
+    m_btnCalendar = addButton(this, QStringLiteral("btnNaptar"), {558, 69, 110, 25}, QStringLiteral("Naptár"));
+    m_btnCalendar->setCheckable(true);
+    m_btnCalendar->setAutoDefault(true);
+    m_btnCalendar->setToolTip(QStringLiteral("A hónap naptárként, vagy újra listaként (Ctrl+K)"));
+    m_btnCalendar->setAccessibleDescription(m_btnCalendar->toolTip());
+    connect(m_btnCalendar, &QPushButton::toggled, this,
+            [this, &messages](bool on) { runAction(messages, [=] { showCalendar(on); }); });
+    auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, m_btnCalendar, [this] {
+        if (m_btnCalendar->isEnabled())
+            m_btnCalendar->toggle();
+    });
+}
+
+void DonationsPanel::showCalendar(bool calendar)
+{
+    const QSignalBlocker quiet(m_btnCalendar);
+    m_btnCalendar->setChecked(calendar);
+    m_grid->setVisible(!calendar);
+    m_calendar->setVisible(calendar);
+    if (EditMode == EditModes::Idle)
+        (calendar ? static_cast<QWidget*>(m_calendar) : m_grid)->setFocus();
+}
+
+void DonationsPanel::editingChanged(bool editing)
+{
+    m_calendar->setEnabled(!editing);
+    if (!editing && m_calendar->isVisible())
+        m_calendar->setFocus();
 }
 
 void DonationsPanel::updateUndo()
@@ -277,6 +334,7 @@ void DonationsPanel::openSelectedMonth()
                      + QStringLiteral(" havi véradó napok"));
     m_title->adjustSize();
     m_grid->setAccessibleName(m_title->text());
+    m_calendar->setMonth(base.SelectedYear, base.SelectedMonth);
 
     move(Panel::centredIn(parentWidget()->size(), size()).x(), 47);
     show();

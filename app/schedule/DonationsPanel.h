@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class MonthCalendar;
 class TimeEdit;
 
 // pnlVeradasok: the open month's appointments in the county, in a sortable
@@ -29,6 +30,7 @@ public:
     // Opens the panel on the selected month (SelectedYear, SelectedMonth,
     // SelectedMonthName): days, title, location choices, list.
     void openSelectedMonth();
+    MonthCalendar* calendar() const { return m_calendar; }
 
 protected:
     void loadList() override;
@@ -41,6 +43,7 @@ protected:
     QString deleteQuestion(int row) const override;
     WriteResult removeChosen() override;
     QString recordText() const override;
+    void editingChanged(bool editing) override;
 
 private:
     struct Editor {
@@ -64,10 +67,15 @@ private:
     void undoLast();
     void afterMonthWide(); // the list read again, the editor idle
     void updateUndo();
+    void buildCalendar();
+    // Shows the month as a calendar (true) or as the list.
+    void showCalendar(bool calendar);
 
     QList<qint32> m_seenConflicts; // the ids the user was asked about
     QPushButton* m_btnUndo = nullptr;
     QPushButton* m_btnEmpty = nullptr;
+    QPushButton* m_btnCalendar = nullptr;
+    MonthCalendar* m_calendar = nullptr;
 
     Choices m_locations; // position n of the drop-down is entry n - 1
     QComboBox* m_cmbDay;
