@@ -114,14 +114,32 @@ void drawExit(QPainter& p)
     p.drawLine(QPointF(16, 3), QPointF(16, 16));
 }
 
+// Twelve months in rows of four, the drives' months marked.
+void drawYear(QPainter& p)
+{
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2.5, 4.5, 27, 24), 2, 2);
+    p.setBrush(QColor(200, 30, 40));
+    p.drawRect(QRectF(2.5, 4.5, 27, 5));
+    p.setPen(Qt::NoPen);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            const bool drive = (row * 4 + col) % 3 == 0;
+            p.setBrush(drive ? QColor(210, 35, 45) : QColor(185, 190, 200));
+            p.drawRect(QRectF(5.5 + col * 5.5, 12 + row * 5.3, 4, 3.8));
+        }
+    }
+}
+
 QPixmap toolbarPixmap(Toolbar which)
 {
     QPixmap pixmap = canvas(toolbarSize);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     // In the order of Toolbar.
-    static void (*const draw[])(QPainter&) = {drawNewMonth, drawOpenMonth, drawLocations,
-                                              drawExport,   drawSettings,  drawExit};
+    static void (*const draw[])(QPainter&) = {drawNewMonth, drawOpenMonth, drawLocations, drawExport,
+                                              drawSettings, drawExit,      drawYear};
     draw[int(which)](p);
     return pixmap;
 }

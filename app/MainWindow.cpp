@@ -5,6 +5,7 @@
 #include "app/Panel.h"
 #include "app/export/ExportPanel.h"
 #include "app/locations/LocationsPanel.h"
+#include "app/overview/YearOverviewPanel.h"
 #include "app/schedule/DonationsPanel.h"
 #include "app/schedule/NewMonthPanel.h"
 #include "app/schedule/OpenMonthPanel.h"
@@ -62,7 +63,7 @@ MainWindow::MainWindow(DataModule& dm, UserMessages& messages, const Clock& cloc
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_dm(dm)
-    , m_context{dm, m_base, messages, clock, viewer, *this, MailAccount::builtIn()}
+    , m_context{dm, m_base, messages, clock, viewer, *this, MailAccount::builtIn(), {}}
 {
     setObjectName(QStringLiteral("frmMain"));
     // While a statement waits for another program's lock the window cannot
@@ -107,6 +108,7 @@ MainWindow::MainWindow(DataModule& dm, UserMessages& messages, const Clock& cloc
     m_newMonth = new NewMonthPanel(m_context, m_surface);
     m_openMonth = new OpenMonthPanel(m_context, m_surface);
     m_export = new ExportPanel(m_context, m_surface);
+    m_year = new YearOverviewPanel(m_context, m_surface);
 }
 
 MainWindow::~MainWindow() = default;
@@ -135,10 +137,12 @@ void MainWindow::buildToolbar()
     addSeparator(QStringLiteral("tblSEPARATOR1"), 144);
     QToolButton* btnExport = addToolbarButton(QStringLiteral("btnExport"), 152, 3, QStringLiteral("Exportálás"),
                                               QKeySequence(Qt::CTRL | Qt::Key_E));
-    addSeparator(QStringLiteral("tblSEPARATOR2"), 200);
-    QToolButton* btnSettings = addToolbarButton(QStringLiteral("btnSettings"), 208, 4, QStringLiteral("Beállítások"),
+    QToolButton* btnYear = addToolbarButton(QStringLiteral("btnYear"), 200, 6, QStringLiteral("Éves áttekintés"),
+                                            QKeySequence(Qt::CTRL | Qt::Key_T));
+    addSeparator(QStringLiteral("tblSEPARATOR2"), 248);
+    QToolButton* btnSettings = addToolbarButton(QStringLiteral("btnSettings"), 256, 4, QStringLiteral("Beállítások"),
                                                 QKeySequence(Qt::CTRL | Qt::Key_B));
-    QToolButton* btnExit = addToolbarButton(QStringLiteral("btnExit"), 256, 5, QStringLiteral("Kilépés a programból"),
+    QToolButton* btnExit = addToolbarButton(QStringLiteral("btnExit"), 304, 5, QStringLiteral("Kilépés a programból"),
                                             QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // The panels are opened by their own handlers once they are built.
@@ -148,6 +152,7 @@ void MainWindow::buildToolbar()
     onClicked(btnOpen, messages, [this] { m_openMonth->btnOpenClick(); });
     onClicked(btnLocations, messages, [this] { m_locations->btnEditHelyszinekClick(); });
     onClicked(btnExport, messages, [this] { m_export->btnExportClick(); });
+    onClicked(btnYear, messages, [this] { m_year->btnYearClick(); });
     onClicked(btnExit, messages, [this] { btnExitClick(); });
 }
 
@@ -371,7 +376,7 @@ void MainWindow::FormShow()
     m_settings->move(centre.x(), m_settings->y());
     m_settings->DisableAuthFields();
     m_locations->HideLocationsPanel();
-    for (QWidget* panel : std::initializer_list<QWidget*>{m_donations, m_newMonth, m_openMonth, m_export})
+    for (QWidget* panel : std::initializer_list<QWidget*>{m_donations, m_newMonth, m_openMonth, m_export, m_year})
         panel->hide();
 }
 

@@ -16,6 +16,7 @@ class LocationsPanel;
 class NewMonthPanel;
 class OpenMonthPanel;
 class SettingsPanel;
+class YearOverviewPanel;
 class Panel;
 class DataModule;
 
@@ -54,6 +55,7 @@ public:
     DonationsPanel* donationsPanel() const { return m_donations; }
     OpenMonthPanel* openMonthPanel() const { return m_openMonth; }
     ExportPanel* exportPanel() const { return m_export; }
+    YearOverviewPanel* yearPanel() const { return m_year; }
 
     static constexpr QSize clientSize{900, 680};
 
@@ -87,6 +89,7 @@ private:
     NewMonthPanel* m_newMonth = nullptr;
     OpenMonthPanel* m_openMonth = nullptr;
     ExportPanel* m_export = nullptr;
+    YearOverviewPanel* m_year = nullptr;
     QStringList m_configurationFiles = DatabaseTarget::filePaths();
     bool m_closed = false;
     bool m_closeRequested = false; // while a mail was on its way

@@ -53,3 +53,9 @@ QString ExportFileName(const QString& county, const QString& monthName, const QS
     return fileNameSafe(county) + QStringLiteral(" Megye ") + monthName + QStringLiteral(" havi véradásai (") + stamp
         + QStringLiteral(").") + extension;
 }
+
+QString YearOverviewFileName(const QString& county, int year, const QString& stamp)
+{
+    return fileNameSafe(county) + QStringLiteral(" Megye %1 éves áttekintés (").arg(year) + stamp
+        + QStringLiteral(").pdf");
+}

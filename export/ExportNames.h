@@ -15,3 +15,6 @@ QString ExportStampText(const Clock& clock);
 
 // "<county> Megye <month> havi véradásai (<stamp>).<extension>"
 QString ExportFileName(const QString& county, const QString& monthName, const QString& stamp, const QString& extension);
+
+// "<county> Megye <year> éves áttekintés (<stamp>).pdf"
+QString YearOverviewFileName(const QString& county, int year, const QString& stamp);

@@ -31,6 +31,8 @@ struct PageGeometry {
     qreal padding = 0;
     qreal titleHeight = 0;
     qreal headingHeight = 0;
+    std::vector<QStringList> headingLines; // each column's heading, wrapped like a cell
+    qreal headingLineHeight = 0;
     qreal footerHeight = 0;
 
     PageGeometry(const QRectF& paintRect, const QList<PrintedTable::Column>& columns, const QFontMetricsF& body,
@@ -101,13 +103,26 @@ struct Fonts {
     }
 };
 
-void drawHeadings(QPainter& painter, const PageGeometry& page, const PrintedTable& table, qreal top, const QFont& bold)
+// A heading wider than its column wraps like a cell; the heading row is as
+// tall as its tallest heading.
+void layOutHeadings(PageGeometry& page, const PrintedTable& table, const QFont& bold, QPaintDevice* device)
+{
+    page.headingLineHeight = QFontMetricsF(bold, device).height();
+    qsizetype lines = 1;
+    for (size_t c = 0; c < page.columnCount(); ++c) {
+        page.headingLines.push_back(wrappedLines(table.columns[qsizetype(c)].heading, bold, device, page.textWidth(c)));
+        lines = std::max(lines, page.headingLines.back().size());
+    }
+    page.headingHeight = qreal(lines) * page.headingLineHeight + 2 * page.padding;
+}
+
+void drawHeadings(QPainter& painter, const PageGeometry& page, qreal top, const QFont& bold)
 {
     painter.setFont(bold);
     painter.fillRect(QRectF(page.paper.left(), top, page.paper.width(), page.headingHeight), QColor(225, 225, 225));
     for (size_t c = 0; c < page.columnCount(); ++c)
         painter.drawText(page.cell(c, top, page.headingHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         table.columns[qsizetype(c)].heading);
+                         page.headingLines[c].join(u'\n'));
 }
 
 // A row, or the part of a tall row that fits on a page: its lines
@@ -189,7 +204,7 @@ void drawTablePage(QPainter& painter, const PageGeometry& page, const Fonts& fon
         drawTitle(painter, page, fonts, table.title);
         top += page.titleHeight;
     }
-    drawHeadings(painter, page, table, top, fonts.bold);
+    drawHeadings(painter, page, top, fonts.bold);
     painter.setFont(fonts.body);
     const QFontMetricsF metrics(fonts.body, painter.device());
     for (const Slice& slice : layout.pages[size_t(p)]) {
@@ -224,8 +239,9 @@ int PrintedTable::write(QIODevice& out, const PrintedTable& table)
     // Metrics at the writer's resolution, as the painter lays text out.
     const QFontMetricsF metrics(fonts.body, &writer);
     // The painter's origin is the top left corner inside the margins.
-    const PageGeometry page(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPixels(dotsPerInch).size()),
-                            table.columns, metrics, QFontMetricsF(fonts.title, &writer));
+    PageGeometry page(QRectF(QPointF(0, 0), writer.pageLayout().paintRectPixels(dotsPerInch).size()), table.columns,
+                      metrics, QFontMetricsF(fonts.title, &writer));
+    layOutHeadings(page, table, fonts.bold, &writer);
     // The title stands on the first page: above the front page where there
     // is one, else above the table.
     const int frontPages = table.front ? 1 : 0;

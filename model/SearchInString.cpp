@@ -13,3 +13,15 @@ QString CollapseBlanks(const QString& s)
     }
     return r;
 }
+
+QString FoldedForSearch(const QString& s)
+{
+    const QString decomposed = s.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar ch : decomposed) {
+        if (ch.category() != QChar::Mark_NonSpacing)
+            folded += ch;
+    }
+    return folded.toCaseFolded();
+}

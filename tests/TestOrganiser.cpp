@@ -3,6 +3,8 @@
 // weekend, a public holiday or over another at the same place.
 
 #include "app/grid/ListGrid.h"
+#include "app/overview/YearOverviewModel.h"
+#include "app/overview/YearOverviewPanel.h"
 #include "app/schedule/DonationsPanel.h"
 #include "app/schedule/MonthCalendar.h"
 #include "model/Calendar.h"
@@ -17,9 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTableView>
@@ -105,6 +111,9 @@ private slots:
     void takeBackStepByStep();
     void takeBackRefusedWhenChangedElsewhere();
     void monthAsACalendar();
+    void everyLocationsYear();
+    void yearOverviewSortsAndSearches_data();
+    void yearOverviewSortsAndSearches();
 };
 
 void TestOrganiser::copyAMonth_data()
@@ -751,6 +760,183 @@ void TestOrganiser::monthAsACalendar()
     QCOMPARE(QApplication::focusWidget(), days);
     QTest::keyClick(days, Qt::Key_K, Qt::ControlModifier);
     QVERIFY(grid->isVisible() && !days->isVisible());
+}
+
+namespace {
+
+// The county's locations in 2027 with the clock on 10 December 2027: Szeged
+// with three drives, Makó with its last in 2026, Szentes with none until
+// 2028, the withdrawn Algyő with one, a withdrawn Öttömös with none that
+// year, and Ópusztaszer of the same county with none at all; a location of
+// another county is never shown.
+struct YearOverviewFixture : Organiser {
+    YearOverviewFixture()
+    {
+        addDonation("2027", "03", "03", "08:00", "12:00", 1);
+        addDonation("2027", "03", "17", "08:00", "12:00", 1);
+        addDonation("2027", "09", "01", "08:00", "12:00", 1);
+        addDonation("2026", "11", "10", "09:00", "13:00", 2);
+        addDonation("2028", "01", "12", "09:00", "13:00", 3);
+        addDonation("2027", "02", "02", "10:00", "14:00", 4);
+        const int ottomos = folder.addLocation("Öttömös", 6784, "Fő u. 1.", "Iskola", 1);
+        addDonation("2025", "05", "05", "10:00", "14:00", ottomos);
+        folder.addLocation("Ópusztaszer", 6767, "Kossuth u. 2.", "Művelődési Ház");
+        const int elsewhere = folder.addLocation("Budapest", 1011, "Fő utca 1.", "Budai Vár");
+        addDonation("2027", "03", "03", "08:00", "12:00", elsewhere);
+    }
+    // The grid's rows as "settlement | institution | month texts… | last | count | days | due".
+    QStringList rows() const
+    {
+        auto* grid = find<QTableView>("dbgEves");
+        QStringList lines;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < YearOverview::Address; ++c)
+                cells << grid->model()->index(r, c).data().toString();
+            lines << cells.join(u'|');
+        }
+        return lines;
+    }
+    QStringList settlements() const
+    {
+        auto* grid = find<QTableView>("dbgEves");
+        QStringList names;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            names << grid->model()->index(r, YearOverview::Settlement).data().toString();
+        return names;
+    }
+};
+
+} // namespace
+
+void TestOrganiser::everyLocationsYear()
+{
+    YearOverviewFixture overview;
+    QVERIFY(overview.program.start());
+    overview.program.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(overview.program.window.get()));
+    QTest::keyClick(overview.program.window.get(), Qt::Key_T, Qt::ControlModifier);
+    auto* panel = overview.find<YearOverviewPanel>("pnlEves");
+    QVERIFY(panel->isVisible());
+    QVERIFY(!overview.find<QAbstractButton>("btnYear")->isEnabled()); // the toolbar, while the panel is open
+    QCOMPARE(overview.find<QComboBox>("cmbEv")->currentText(), QStringLiteral("2027"));
+    QCOMPARE(QApplication::focusWidget(), overview.find<QLineEdit>("edtKereses"));
+    auto* grid = overview.find<QTableView>("dbgEves");
+    QCOMPARE(grid->model()->headerData(YearOverview::January + 2, Qt::Horizontal).toString(), QStringLiteral("III."));
+    QCOMPARE(grid->model()->headerData(YearOverview::January + 2, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Március"));
+    // In Hungarian order (Ó and Ö among the Os, not after the Zs); the
+    // columns empty where there is nothing to say.
+    // A row as the grid shows it: place, the months' days, the figures.
+    auto line = [](const QString& place, const QMap<int, QString>& days, const QString& figures) {
+        QStringList months;
+        for (int month = 1; month <= 12; ++month)
+            months << days.value(month);
+        return place + u'|' + months.join(u'|') + u'|' + figures;
+    };
+    QCOMPARE(overview.rows(),
+             QStringList(
+                 {line(QStringLiteral("6750 Algyő|Faluház (megszűnt)"), {{2, QStringLiteral("2")}},
+                       QStringLiteral("2027.02.02|1|311|2027.03.30")),
+                  line(QStringLiteral("6900 Makó|Városháza"), {}, QStringLiteral("2026.11.10|0|395|2027.01.05")),
+                  line(QStringLiteral("6767 Ópusztaszer|Művelődési Ház"), {}, QStringLiteral("|0||")),
+                  line(QStringLiteral("6720 Szeged|Egyetem"), {{3, QStringLiteral("3,17")}, {9, QStringLiteral("1")}},
+                       QStringLiteral("2027.09.01|3|100|2027.10.27")),
+                  line(QStringLiteral("6600 Szentes|Kórház"), {}, QStringLiteral("|0||"))}));
+    QCOMPARE(grid->model()->index(3, YearOverview::Address).data().toString(), QStringLiteral("Dugonics tér 13."));
+    QCOMPARE(grid->model()->index(3, YearOverview::January + 2).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("Március: 3, 17"));
+    overview.program.screenshot("year-overview");
+
+    // Another year: Makó's November, and the withdrawn Algyő gone with its
+    // drive; Öttömös had none in 2026 either.
+    overview.choose("cmbEv", QStringLiteral("2026"));
+    QCOMPARE(overview.settlements(),
+             QStringList({QStringLiteral("6900 Makó"), QStringLiteral("6767 Ópusztaszer"),
+                          QStringLiteral("6720 Szeged"), QStringLiteral("6600 Szentes")}));
+    QCOMPARE(grid->model()->index(0, YearOverview::January + 10).data().toString(), QStringLiteral("10"));
+    overview.choose("cmbEv", QStringLiteral("2027"));
+
+    // Enter on a month opens it among the appointments; on any other column
+    // it does nothing.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(3, YearOverview::Settlement));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(panel->isVisible());
+    grid->setCurrentIndex(grid->model()->index(3, YearOverview::January + 2));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(overview.find<QLabel>("lblHaviVeradas")->text(), QStringLiteral("2027 Március havi véradó napok"));
+    QCOMPARE(overview.find<ListGrid>("dbgVeradasok")->model()->rowCount(), 2);
+    overview.click("btnCloseVeradasok");
+    QVERIFY(overview.find<QAbstractButton>("btnYear")->isEnabled());
+
+    // Printed as shown: the search's rows, in the grid's order.
+    overview.click("btnYear");
+    overview.find<QLineEdit>("edtKereses")
+        ->setText(QStringLiteral("U.")); // the addresses of Algyő, Ópusztaszer and Szentes
+    QCOMPARE(overview.find<QLabel>("lblTalalat")->text(), QStringLiteral("3 / 5 helyszín"));
+    overview.click("btnPrintEves");
+    QVERIFY(overview.program.messages.boxes.isEmpty());
+    QCOMPARE(overview.program.viewer.shown.size(), 1);
+    const QString path = overview.program.viewer.shown.last();
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(overview.folder.path()).filePath(QStringLiteral("pdf")));
+    QVERIFY2(QFileInfo(path).fileName().contains(QStringLiteral(" Megye 2027 éves áttekintés (")), qPrintable(path));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Megye – 2027. évi véradások helyszínenként")), qPrintable(printed));
+    QVERIFY2(printed.indexOf(QStringLiteral("Algyő")) < printed.indexOf(QStringLiteral("Ópusztaszer"))
+                 && printed.indexOf(QStringLiteral("Ópusztaszer")) < printed.indexOf(QStringLiteral("Szentes"))
+                 && printed.contains(QStringLiteral("2027.03.30")) && !printed.contains(QStringLiteral("Makó"))
+                 && !printed.contains(QStringLiteral("Szeged")),
+             qPrintable(printed));
+    overview.click("btnCloseEves");
+}
+
+void TestOrganiser::yearOverviewSortsAndSearches_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("column");
+    // Ctrl+R on the column: once ascending, twice descending; the panel
+    // opens sorted by settlement, so once there turns it round.
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QStringList>("expected");
+    const QString algyo = QStringLiteral("6750 Algyő"), mako = QStringLiteral("6900 Makó"),
+                  puszta = QStringLiteral("6767 Ópusztaszer"), szeged = QStringLiteral("6720 Szeged"),
+                  szentes = QStringLiteral("6600 Szentes");
+    QTest::newRow("settlements, the other way")
+        << QString() << int(YearOverview::Settlement) << 1 << QStringList({szentes, szeged, puszta, mako, algyo});
+    QTest::newRow("most drives first") << QString() << int(YearOverview::Count) << 2
+                                       << QStringList({szeged, algyo, mako, puszta, szentes});
+    QTest::newRow("due soonest first, never-visited first")
+        << QString() << int(YearOverview::Due) << 1 << QStringList({puszta, szentes, mako, algyo, szeged});
+    QTest::newRow("institution, without accents")
+        << QStringLiteral("varoshaza") << int(YearOverview::Settlement) << 0 << QStringList({mako});
+    QTest::newRow("settlement, any case")
+        << QStringLiteral("  óPUSZTA ") << int(YearOverview::Settlement) << 0 << QStringList({puszta});
+    QTest::newRow("address") << QStringLiteral("sima f") << int(YearOverview::Settlement) << 0
+                             << QStringList({szentes});
+    QTest::newRow("nothing found") << QStringLiteral("Debrecen") << int(YearOverview::Settlement) << 0 << QStringList();
+}
+
+void TestOrganiser::yearOverviewSortsAndSearches()
+{
+    QFETCH(QString, search);
+    QFETCH(int, column);
+    QFETCH(int, presses);
+    QFETCH(QStringList, expected);
+    YearOverviewFixture overview;
+    QVERIFY(overview.program.start());
+    overview.click("btnYear");
+    overview.find<QLineEdit>("edtKereses")->setText(search);
+    auto* grid = overview.find<QTableView>("dbgEves");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, column));
+    for (int n = 0; n < presses; ++n)
+        QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(overview.settlements(), expected);
 }
 
 QTEST_MAIN(TestOrganiser)

@@ -206,15 +206,15 @@ void DonationsPanel::buildCalendar()
     m_calendar->setGeometry(m_grid->geometry());
     m_calendar->hide();
     UserMessages& messages = m_context.messages;
-    m_calendar->appointmentChosen = [this, &messages](int row) { runAction(messages, [=] { chooseRow(row); }); };
+    m_calendar->appointmentChosen = [this, &messages](int row) { runAction(messages, [=, this] { chooseRow(row); }); };
     m_calendar->editRequested = [this, &messages](int row) {
-        runAction(messages, [=] {
+        runAction(messages, [=, this] {
             chooseRow(row);
             editChosen();
         });
     };
     m_calendar->newOnDay = [this, &messages](int day) {
-        runAction(messages, [=] {
+        runAction(messages, [=, this] {
             startNew();
             m_cmbDay->setCurrentIndex(day - 1);
         });
@@ -225,7 +225,7 @@ void DonationsPanel::buildCalendar()
     m_btnCalendar->setToolTip(QStringLiteral("A hónap naptárként, vagy újra listaként (Ctrl+K)"));
     m_btnCalendar->setAccessibleDescription(m_btnCalendar->toolTip());
     connect(m_btnCalendar, &QPushButton::toggled, this,
-            [this, &messages](bool on) { runAction(messages, [=] { showCalendar(on); }); });
+            [this, &messages](bool on) { runAction(messages, [=, this] { showCalendar(on); }); });
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
     key->setContext(Qt::WidgetWithChildrenShortcut);
     connect(key, &QShortcut::activated, m_btnCalendar, [this] {
