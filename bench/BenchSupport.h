@@ -21,6 +21,9 @@ namespace bench {
 void createReferenceDatabase(const QString& path);
 // Runs SQL on a file (collation registered).
 void exec(const QString& path, const QString& sql);
+// A reference database with the history of twenty counties: 300 locations
+// each and 250 appointments a month of each county, for years up to 2026.
+void arrangeHistory(const QString& path, int years);
 
 // Runs fn `rounds` times and returns the median wall time in microseconds.
 double medianMicros(int rounds, const std::function<void()>& fn);

@@ -100,6 +100,9 @@ int main(int argc, char** argv)
             choose("cmbExport", 1);
             click("btnExcel");
         });
+        click("btnCloseExport");
+        count("open the year overview", [&] { click("btnYear"); });
+        count("another year in it", [&] { choose("cmbEv", 0); });
         window.close();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

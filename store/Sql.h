@@ -24,6 +24,12 @@ QString insertDonation();
 // ev and honap, in chronological order.
 QString countyMonths();
 
+// Every location of the county (:vmegye_kod) with its last drive up to the
+// end of the year (:vev, as utolso "YYYYMMDD") and its drives of the year
+// (honap, nap; NULL without one), a live location also without drives, a
+// withdrawn one only with: a row per drive, ordered by location.
+QString yearOverview();
+
 // An appointment of at_veradasok read whole (donationsFrom reads it).
 // Unqualified, as a RETURNING clause takes them.
 constexpr const char* donationColumns = "id, ev, honap, nap, kezdes, befejezes, helyszin_kod";
