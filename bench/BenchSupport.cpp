@@ -181,24 +181,23 @@ void arrangeHistory(const QString& path, int years)
 {
     createReferenceDatabase(path);
     exec(path,
-                QStringLiteral(
-                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<299), "
-                    "s AS (SELECT id, megye_kod, row_number() OVER (PARTITION BY megye_kod ORDER BY id) - 1 AS k, "
-                    "count(*) OVER (PARTITION BY megye_kod) AS total FROM at_telepulesek) "
-                    "INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) "
-                    "SELECT 0, s.id, 'Fő utca ' || i, 'Általános Iskola ' || i FROM n JOIN s ON s.k = i % s.total "
-                    "ORDER BY s.megye_kod, i;"
-                    // Month by month, as the offices fill them in.
-                    "WITH RECURSIVE y(v) AS (SELECT %1 UNION ALL SELECT v+1 FROM y WHERE v<2026), "
-                    "m(v) AS (SELECT 1 UNION ALL SELECT v+1 FROM m WHERE v<12), "
-                    "c(v) AS (SELECT 1 UNION ALL SELECT v+1 FROM c WHERE v<20), "
-                    "j(v) AS (SELECT 0 UNION ALL SELECT v+1 FROM j WHERE v<249) "
-                    "INSERT INTO at_veradasok (ev, honap, nap, kezdes, befejezes, helyszin_kod) "
-                    "SELECT CAST(y.v AS TEXT), printf('%02d', m.v), printf('%02d', 1 + j.v % 28), "
-                    "printf('%02d:00', 7 + j.v % 6), printf('%02d:00', 13 + j.v % 6), "
-                    "(c.v - 1) * 300 + (j.v * 7 + m.v * 13 + y.v) % 300 + 1 FROM y, m, c, j "
-                    "ORDER BY y.v, m.v, c.v, j.v;")
-                    .arg(2027 - years));
+         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<299), "
+                        "s AS (SELECT id, megye_kod, row_number() OVER (PARTITION BY megye_kod ORDER BY id) - 1 AS k, "
+                        "count(*) OVER (PARTITION BY megye_kod) AS total FROM at_telepulesek) "
+                        "INSERT INTO at_helyszinek (deleted, telepules_kod, cim, helyszin) "
+                        "SELECT 0, s.id, 'Fő utca ' || i, 'Általános Iskola ' || i FROM n JOIN s ON s.k = i % s.total "
+                        "ORDER BY s.megye_kod, i;"
+                        // Month by month, as the offices fill them in.
+                        "WITH RECURSIVE y(v) AS (SELECT %1 UNION ALL SELECT v+1 FROM y WHERE v<2026), "
+                        "m(v) AS (SELECT 1 UNION ALL SELECT v+1 FROM m WHERE v<12), "
+                        "c(v) AS (SELECT 1 UNION ALL SELECT v+1 FROM c WHERE v<20), "
+                        "j(v) AS (SELECT 0 UNION ALL SELECT v+1 FROM j WHERE v<249) "
+                        "INSERT INTO at_veradasok (ev, honap, nap, kezdes, befejezes, helyszin_kod) "
+                        "SELECT CAST(y.v AS TEXT), printf('%02d', m.v), printf('%02d', 1 + j.v % 28), "
+                        "printf('%02d:00', 7 + j.v % 6), printf('%02d:00', 13 + j.v % 6), "
+                        "(c.v - 1) * 300 + (j.v * 7 + m.v * 13 + y.v) % 300 + 1 FROM y, m, c, j "
+                        "ORDER BY y.v, m.v, c.v, j.v;")
+             .arg(2027 - years));
 }
 
 } // namespace bench

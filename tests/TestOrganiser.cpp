@@ -822,8 +822,7 @@ void TestOrganiser::everyLocationsYear()
     QCOMPARE(overview.find<QComboBox>("cmbEv")->currentText(), QStringLiteral("2027"));
     QCOMPARE(QApplication::focusWidget(), overview.find<QLineEdit>("edtKereses"));
     auto* grid = overview.find<QTableView>("dbgEves");
-    QCOMPARE(grid->model()->headerData(YearOverview::January + 2, Qt::Horizontal).toString(), QStringLiteral("III."));
-    QCOMPARE(grid->model()->headerData(YearOverview::January + 2, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+    QCOMPARE(grid->model()->headerData(YearOverview::January + 2, Qt::Horizontal).toString(),
              QStringLiteral("Március"));
     // In Hungarian order (Ó and Ö among the Os, not after the Zs); the
     // columns empty where there is nothing to say.

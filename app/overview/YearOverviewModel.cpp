@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QColor>
 #include <QLocale>
+#include <QStyleOptionHeader>
 
 using namespace YearOverview;
 
@@ -94,15 +95,15 @@ QVariant YearOverviewModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal)
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return heading(section);
-    case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole:
-        return fullHeading(section);
-    default:
-        return {};
-    }
+    // The whole heading, as a screen reader takes it from here; the grid's
+    // header draws the short one (YearOverviewHeader).
+    return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(fullHeading(section)) : QVariant();
+}
+
+void YearOverviewHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->text = heading(logicalIndex);
 }
 
 YearOverviewView::YearOverviewView(QObject* parent)

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <QHeaderView>
 #include <QSortFilterProxyModel>
 
 // Every location of the county in a year, a row each, in the columns of
@@ -29,6 +30,16 @@ private:
     int m_year = 0;
     QList<LocationYear> m_locations;
     QDate m_today;
+};
+
+// The grid's header: the short headings ("III.", "Eltelt") drawn, the
+// whole ones ("Március", "Eltelt napok") what a screen reader hears.
+class YearOverviewHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
 };
 
 // The overview's rows as the grid shows them: sorted by any column (texts

@@ -84,6 +84,7 @@ YearOverviewPanel::YearOverviewPanel(AppContext& context, QWidget* parent)
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("dbgEves"));
     m_grid->setGeometry(7, 58, 810, 506);
+    m_grid->setHorizontalHeader(new YearOverviewHeader(Qt::Horizontal, m_grid));
     m_grid->setModel(m_view);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

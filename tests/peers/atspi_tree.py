@@ -119,7 +119,7 @@ found = []
 # The bare window, then each panel opened by its keys in a program of its own.
 for keys, panel in [(None, "toolbar"), ("ctrl+b", "settings"), ("ctrl+l", "locations"),
                     ("ctrl+n", "new month"), ("ctrl+o", "open month"), ("ctrl+e", "export"),
-                    ("ctrl+n", "appointments")]:
+                    ("ctrl+n", "appointments"), ("ctrl+t", "year overview")]:
     kelmir, app = started()
     try:
         if keys:
@@ -189,9 +189,13 @@ if tables.get("Helyszinek") != ["IrSz", "Település", "Cím", "Helyszin"] or no
         columns == ["Nap", "Kezdés", "Befejezés", "IrSz", "Település", "Cím", "Helyszín"]
         for columns in tables.values()):
     failures.append("TABLES: " + json.dumps(tables, ensure_ascii=False))
+# The year overview's months are heard by their names, not their numerals.
+if not any(columns[:4] == ["Település", "Intézmény", "Január", "Február"] and columns[-1] == "Cím"
+           for columns in tables.values()):
+    failures.append("YEAR TABLE: " + json.dumps(tables, ensure_ascii=False))
 if said != ["Rögzítve: 6720 Szeged, Fo - Aula"]:
     failures.append("HEARD: " + json.dumps(heard, ensure_ascii=False))
-if len(panels) < 7:
+if len(panels) < 8:
     failures.append("PANELS: " + ", ".join(sorted(panels)))
 for failure in failures:
     print(failure, file=sys.stderr)
