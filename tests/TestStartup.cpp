@@ -32,9 +32,10 @@
 
 namespace {
 
-const QStringList toolbarButtons = {"btnNew", "btnOpen", "btnEditHelyszinek", "btnExport", "btnSettings", "btnExit"};
-const QStringList panelNames = {"pnlSettingsMain", "pnlHelyszinek", "pnlNewTable",
-                                "pnlMegnyitas",    "pnlVeradasok",  "pnlExport"};
+const QStringList toolbarButtons = {"btnNew",      "btnOpen", "btnEditHelyszinek", "btnExport", "btnYear",
+                                    "btnSettings", "btnExit"};
+const QStringList panelNames = {"pnlSettingsMain", "pnlHelyszinek", "pnlNewTable", "pnlMegnyitas",
+                                "pnlVeradasok",    "pnlExport",     "pnlEves"};
 
 bool toolbarUsable(const RunningProgram& program)
 {
@@ -410,9 +411,10 @@ void TestStartup::windowAfterShowStep()
                                "Véradó időpontok megnyitása",
                                "Helyszinek",
                                "Exportálás",
+                               "Éves áttekintés",
                                "Beállítások",
                                "Kilépés a programból"};
-    const QList<int> lefts = {0, 48, 96, 152, 208, 256};
+    const QList<int> lefts = {0, 48, 96, 152, 200, 256, 304};
     for (int i = 0; i < toolbarButtons.size(); ++i) {
         auto* button = program.find<QToolButton>(toolbarButtons[i]);
         QCOMPARE(button->toolTip(), hints[i]);
@@ -624,11 +626,12 @@ void TestStartup::toolbarByKeyboard()
     first->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), first);
     QStringList visited;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         visited << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(visited, QStringList({"btnOpen", "btnEditHelyszinek", "btnExport", "btnSettings", "btnExit", "btnNew"}));
+    QCOMPARE(visited,
+             QStringList({"btnOpen", "btnEditHelyszinek", "btnExport", "btnYear", "btnSettings", "btnExit", "btnNew"}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnExit"));
     // Enter on "Helyszinek" opens the panel; closing it brings the keyboard back.
@@ -659,6 +662,8 @@ void TestStartup::shortcutsDoWhatClicksDo_data()
                             << "Az helyszinek szerkesztését nem lehet";
     QTest::newRow("Ctrl+E") << int(Qt::Key_E) << "pnlExport"
                             << "Az adatok exportálását nem lehet";
+    QTest::newRow("Ctrl+T") << int(Qt::Key_T) << "pnlEves"
+                            << "Az éves áttekintést nem lehet megnyitni";
     QTest::newRow("Ctrl+B") << int(Qt::Key_B) << "pnlSettingsMain"
                             << "";
     QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ""

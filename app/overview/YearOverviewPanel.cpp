@@ -83,6 +83,7 @@ YearOverviewPanel::YearOverviewPanel(AppContext& context, QWidget* parent)
     m_view->setSourceModel(m_model);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("dbgEves"));
+    m_grid->setAccessibleName(QStringLiteral("Éves áttekintés")); // with its year once one is read
     m_grid->setGeometry(7, 58, 810, 506);
     m_grid->setHorizontalHeader(new YearOverviewHeader(Qt::Horizontal, m_grid));
     m_grid->setModel(m_view);
