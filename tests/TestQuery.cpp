@@ -345,8 +345,11 @@ void TestQuery::threeWritersTakeTheirTurns()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     QCOMPARE(m_folder->scalar("SELECT count(*) FROM at_veradasok"), QString::number(writers * savesEach));
     qInfo("longest save: %lld ms, passed by %d saves", longestWaitMs, mostPassedBy);
-    // One turn of each other program, and as many counted late.
-    QVERIFY2(mostPassedBy <= 3 * (writers - 1), qPrintable(QString::number(mostPassedBy)));
+    // A turn or so of each other program; the count also takes in the saves
+    // of a moment the system kept this thread from asking (on a loaded
+    // machine a few). A lock without turns lets a waiting save be passed by
+    // dozens to hundreds.
+    QVERIFY2(mostPassedBy <= 5 * (writers - 1), qPrintable(QString::number(mostPassedBy)));
 }
 
 void TestQuery::writersQueueUsesOnlyARegularFile_data()

@@ -25,6 +25,12 @@ env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8")
 database = os.path.join(work, "datacore.vdf")
 env["KELMIR_DATABASE"] = database  # this file, whatever the machine's configuration names
+# On a loaded machine the X server may still be starting: wait until it
+# answers before anything connects to it.
+for _ in range(100):
+    if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+        break
+    time.sleep(0.1)
 bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
 time.sleep(1)
 
