@@ -207,10 +207,7 @@ QByteArray document(const DataTable& table)
 
 void saveFile(const QByteArray& document, const QString& path)
 {
-    const QFileInfo where(path);
-    ExportFile file(where.absolutePath(), where.fileName());
-    file.device().write(document);
-    file.commit(); // a refused write is reported here, with the file's name and the reason
+    ExportFile::save(path, document);
 }
 
 } // namespace AdoXml

@@ -3,6 +3,7 @@
 #include "export/ExportError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 
@@ -207,4 +208,12 @@ void ExportFile::commit()
     if (::renameat(h.folderFd, h.newName.constData(), h.folderFd, h.name.constData()) != 0)
         failed(h.path(), errno);
     h.committed = true;
+}
+
+void ExportFile::save(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo where(path);
+    ExportFile file(where.absolutePath(), where.fileName());
+    file.device().write(bytes);
+    file.commit(); // a refused write is reported here, with the file's name and the reason
 }

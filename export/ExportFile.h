@@ -25,6 +25,9 @@ public:
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
+    // The whole of bytes as the file at path, by these rules.
+    static void save(const QString& path, const QByteArray& bytes);
+
     QString path() const;
     // Where the bytes go. A write that fails makes commit() throw with the
     // reason (a full disk said as such).

@@ -5,6 +5,8 @@
 #include "export/ExportError.h"
 #include "export/RandomSource.h"
 #include "export/SmtpWorker.h"
+#include "model/RowsChecksum.h"
+#include "store/DatabaseError.h"
 #include "store/ExportTable.h"
 #include "store/Rows.h"
 
@@ -45,6 +47,8 @@ void MonthDispatch::start(const MonthExport& month, const QString& recipientsTex
         end(stage, error.message());
         return;
     }
+    m_month = month;
+    m_sent = SentMonth{now, recipients, m_rows.rowCount(), RowsChecksum(m_rows)};
     sendOnWorker(account, recipients, dispatchMail(month, recipients, account, path, xml), now);
     notBusy.dismiss();
 }
@@ -94,7 +98,7 @@ void MonthDispatch::sendOnWorker(const MailAccount& account, const QStringList& 
         else if (!sendError.isEmpty())
             end(DispatchOutcome::Stage::Sending, sendError);
         else
-            end(DispatchOutcome::Stage::Delivered);
+            delivered();
     });
     if (!m_thread.isRunning())
         m_thread.start();
@@ -104,5 +108,17 @@ void MonthDispatch::sendOnWorker(const MailAccount& account, const QStringList& 
 void MonthDispatch::end(DispatchOutcome::Stage stage, const QString& message)
 {
     m_busy = false;
-    emit finished({stage, message});
+    emit finished({stage, message, {}});
+}
+
+void MonthDispatch::delivered()
+{
+    DispatchOutcome outcome;
+    try {
+        RecordSentMonth(m_connection, m_month.county, m_month.year, m_month.month, m_sent);
+    } catch (const DatabaseError& error) {
+        outcome.recordFailure = error.message(); // the mail is out all the same
+    }
+    m_busy = false;
+    emit finished(outcome);
 }

@@ -2,6 +2,7 @@
 
 #include "export/MailAccount.h"
 #include "export/MonthExport.h"
+#include "store/SentRecord.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -23,7 +24,8 @@ struct DispatchOutcome {
         Sending,    // the dialogue failed after the connection
     };
     Stage stage = Stage::Delivered;
-    QString message; // empty when delivered
+    QString message;       // empty when delivered
+    QString recordFailure; // delivered, but the send could not be recorded: why
     bool failed() const { return stage != Stage::Delivered; }
 };
 Q_DECLARE_METATYPE(DispatchOutcome)
@@ -34,7 +36,8 @@ Q_DECLARE_METATYPE(DispatchOutcome)
 // xml/ (made when missing) and attached, once, to the dispatch mail, whose
 // length is told for the gauge. The mail dialogue then runs on a worker
 // thread and finished() tells the outcome; the window keeps answering
-// meanwhile.
+// meanwhile. A delivered month is recorded (at_kuldesek) with the rows it
+// sent; a failed send records nothing.
 //
 //   MonthDispatch dispatch(dm.datacore, dm.aq_toExcel);
 //   connect(&dispatch, &MonthDispatch::finished, …);
@@ -70,6 +73,7 @@ private:
     void sendOnWorker(const MailAccount& account, const QStringList& recipients, const MailMessage& mail,
                       const QDateTime& now);
     void end(DispatchOutcome::Stage stage, const QString& message = {});
+    void delivered();
 
     Connection& m_connection;
     Rows& m_rows;
@@ -78,4 +82,7 @@ private:
     QStringList m_accountFiles = MailAccount::filePaths();
     SmtpClient::MessageWriter m_composer;
     bool m_busy = false;
+    // What a delivery records.
+    MonthExport m_month;
+    SentMonth m_sent;
 };

@@ -11,13 +11,8 @@ int BuildExportTable(Connection& connection, Rows& rows, quint8 county, const QS
     // other's rows (the second waits until the first has read its own).
     rows = connection.runTogether(
         {{QStringLiteral("DELETE FROM at_toExcel;"), {}},
-         {Sql::lines({"INSERT INTO at_toExcel (datum, idopont, megye, irsz, varos, helyszin, cim)",
-                      "SELECT at_veradasok.ev || '.' || at_veradasok.honap || '.' || at_veradasok.nap, "
-                      "at_veradasok.kezdes || '-' || at_veradasok.befejezes, :vmegye, at_telepulesek.irsz, "
-                      "at_telepulesek.telepules, at_helyszinek.helyszin, at_helyszinek.cim",
-                      Sql::donationsFrom, Sql::monthOfCounty,
-                      "ORDER BY at_veradasok.nap, at_veradasok.kezdes, at_telepulesek.telepules, "
-                      "at_helyszinek.cim;"}),
+         {QStringLiteral("INSERT INTO at_toExcel (datum, idopont, megye, irsz, varos, helyszin, cim)\n")
+              + Sql::monthExportRows() + u';',
           valueList({{"vmegye", countyName},
                      {"vev", QString::number(year)},
                      {"vhonap", TwoDigitText(month)},

@@ -55,6 +55,27 @@ QString countyMonths()
          "ORDER BY honapok.ev, honapok.honap;"});
 }
 
+QString monthExportRows()
+{
+    return QString::fromUtf8("SELECT at_veradasok.ev || '.' || at_veradasok.honap || '.' || at_veradasok.nap AS datum, "
+                             "at_veradasok.kezdes || '-' || at_veradasok.befejezes AS idopont, :vmegye AS megye, "
+                             "at_telepulesek.irsz AS irsz, at_telepulesek.telepules AS varos, at_helyszinek.helyszin "
+                             "AS helyszin, at_helyszinek.cim AS cim\n")
+        + QString::fromUtf8(donationsFrom) + u'\n' + QString::fromUtf8(monthOfCounty)
+        + QStringLiteral("\nORDER BY at_veradasok.nap, at_veradasok.kezdes, at_telepulesek.telepules, "
+                         "at_helyszinek.cim");
+}
+
+QString monthSchedule()
+{
+    return QStringLiteral("SELECT at_veradasok.id, at_veradasok.ev, at_veradasok.honap, at_veradasok.nap, "
+                          "at_veradasok.kezdes, at_veradasok.befejezes, at_telepulesek.irsz, at_telepulesek.telepules, "
+                          "at_helyszinek.helyszin, at_helyszinek.cim\n")
+        + QString::fromUtf8(donationsFrom) + u'\n' + QString::fromUtf8(monthOfCounty)
+        + QStringLiteral("\nORDER BY at_veradasok.nap, at_veradasok.kezdes, at_telepulesek.telepules, "
+                         "at_helyszinek.cim;");
+}
+
 QString yearOverview()
 {
     // The county's locations first, each with its last drive up to the end

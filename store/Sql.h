@@ -30,6 +30,16 @@ QString countyMonths();
 // withdrawn one only with: a row per drive, ordered by location.
 QString yearOverview();
 
+// A month's appointments of the county in the export's form (:vmegye the
+// county's name, :vev, :vhonap, :vmegye_kod): datum, idopont, megye, irsz,
+// varos, helyszin, cim, in day, start, settlement and address order. The
+// export table is filled from it; what was sent is compared with it.
+QString monthExportRows();
+
+// A month's appointments of the county (:vev, :vhonap, :vmegye_kod) with
+// their ids and places, in day, start, settlement and address order.
+QString monthSchedule();
+
 // An appointment of at_veradasok read whole (donationsFrom reads it).
 // Unqualified, as a RETURNING clause takes them.
 constexpr const char* donationColumns = "id, ev, honap, nap, kezdes, befejezes, helyszin_kod";

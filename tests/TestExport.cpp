@@ -146,7 +146,7 @@ void TestExport::monthsFollowThePlaceholder()
     view.open();
     QWidget* panel = program.find<QWidget>("pnlExport");
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->pos(), QPoint(327, 202));
+    QCOMPARE(panel->pos(), QPoint(327, 168));
     QVERIFY(!view.button("btnNew")->isEnabled());
     QCOMPARE(view.months()->count(), 3);
     QCOMPARE(view.months()->itemText(0), QStringLiteral("- Havi véradások -"));
@@ -434,6 +434,9 @@ void TestExport::unwritableFolderRecovers()
 void TestExport::sendReachesTheServer()
 {
     ExportFixture fixture;
+    // A file or a server of an earlier version, without the record of sends:
+    // the program adds it on start-up.
+    fixture.folder.exec("DROP TABLE at_kuldesek");
     fixture.folder.exec("UPDATE at_settings SET cel='cel@example.hu, masik@example.hu'");
     fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
     fixture.addDonation("2020", "09", "06", "09:00", "13:00", 4);
@@ -456,6 +459,24 @@ void TestExport::sendReachesTheServer()
     QCOMPARE(program.messages.boxes[0].icon, UserMessages::Icon::Information);
     QVERIFY(view.idle());
     QVERIFY(view.months()->isEnabled());
+    // The send is recorded: the month says when and to whom, and that it
+    // changed once an appointment has.
+    auto* sent = program.find<QLabel>("lblElkuldve");
+    const QString when = program.clock.now().toString(QStringLiteral("yyyy.MM.dd HH:mm"));
+    view.choose(1);
+    QCOMPARE(sent->text(), QStringLiteral("Elküldve: %1 – cel@example.hu, masik@example.hu").arg(when));
+    QCOMPARE(fixture.folder.scalar("SELECT ev || honap || ' ' || sorok || ' ' || length(ellenorzo) FROM at_kuldesek"),
+             QStringLiteral("202009 2 64"));
+    fixture.folder.exec("UPDATE at_veradasok SET kezdes='08:30' WHERE nap='05'");
+    view.choose(0);
+    view.choose(1);
+    QCOMPARE(sent->text(),
+             QStringLiteral("Elküldve: %1 – cel@example.hu, masik@example.hu (azóta megváltozott)").arg(when));
+    fixture.folder.exec("UPDATE at_veradasok SET kezdes='08:00' WHERE nap='05'"); // as sent again
+    view.choose(0);
+    view.choose(1);
+    QVERIFY(!sent->text().contains(QStringLiteral("azóta")));
+    view.choose(0);
     QCOMPARE(fixture.xmlFiles().size(), 1);
     QVERIFY(fixture.xmlFiles()[0].endsWith(".xml"));
     QVERIFY(fixture.xmlFiles()[0].contains(" Megye Szeptember havi véradásai ("));
@@ -506,6 +527,10 @@ void TestExport::noServerShowsThreeBoxes()
     QCOMPARE(fixture.xmlFiles().size(), 1); // the XML file is still written
     QVERIFY(view.idle());
     QVERIFY(program.find<QWidget>("btnCloseExport")->isEnabled());
+    // A failed send records nothing.
+    QCOMPARE(fixture.folder.scalar("SELECT count(*) FROM at_kuldesek"), QStringLiteral("0"));
+    view.choose(1);
+    QCOMPARE(program.find<QLabel>("lblElkuldve")->text(), QStringLiteral("Ezt a hónapot még nem küldted el."));
 }
 
 void TestExport::unsafeRecipientIsRefusedBeforeConnecting()
@@ -779,9 +804,11 @@ void TestExport::failingComposerEndsTheSend()
 
 void TestExport::exportWritesOnlyRegularFiles_data()
 {
-    QTest::addColumn<QString>("kind"); // xls: the workbook, xml: the attachment of a send, pdf: the printout
+    // xls: the workbook, xml: the attachment of a send, pdf: the printout,
+    // txt: the press text, ics: the calendar file
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("planted");
-    for (const char* kind : {"xls", "xml", "pdf"}) {
+    for (const char* kind : {"xls", "xml", "pdf", "txt", "ics"}) {
         for (const char* planted :
              {"a link to another file", "a dangling link", "a FIFO", "a folder", "the folder a link", "a regular file"})
             QTest::addRow("%s, %s", kind, planted) << kind << planted;
@@ -802,7 +829,10 @@ void TestExport::exportWritesOnlyRegularFiles()
     program.window->context().mail.port = 1; // nothing listens: only the file matters here
     const QString county = program.window->base().CurrentSettings.Megye;
     const QDir work(fixture.folder.path());
-    const QString folder = work.filePath(kind == QLatin1String("xls") ? QStringLiteral("excel") : kind);
+    const QString folder = work.filePath(kind == QLatin1String("xls")       ? QStringLiteral("excel")
+                                             : kind == QLatin1String("txt") ? QStringLiteral("szoveg")
+                                             : kind == QLatin1String("ics") ? QStringLiteral("naptar")
+                                                                            : kind);
     const QString path =
         folder + u'/' + ExportFileName(county, QStringLiteral("Szeptember"), ExportStampText(program.clock), kind);
     const QString victim = work.filePath("sajat.txt");
@@ -835,6 +865,10 @@ void TestExport::exportWritesOnlyRegularFiles()
         view.excel();
     else if (kind == QLatin1String("pdf"))
         QTest::mouseClick(view.button("btnPrint"), Qt::LeftButton);
+    else if (kind == QLatin1String("txt"))
+        QTest::mouseClick(program.find<QAbstractButton>("btnSajto"), Qt::LeftButton);
+    else if (kind == QLatin1String("ics"))
+        QTest::mouseClick(program.find<QAbstractButton>("btnIcal"), Qt::LeftButton);
     else
         view.send();
     QVERIFY(view.idle());
@@ -848,7 +882,9 @@ void TestExport::exportWritesOnlyRegularFiles()
     if (planted == QLatin1String("a regular file")) {
         QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
         QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
-        QVERIFY(QFileInfo(path).size() > 100); // the export's, not the copy's bytes
+        QFile written(path); // the export's, not the copy's bytes
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll() != QByteArray("a felhasználó saját fájlja"));
         return;
     }
     // The refusal names what it refused; nothing half-written is left.
@@ -952,6 +988,10 @@ void TestExport::fullDiskNamesTheFile()
         view.excel();
     else if (kind == QLatin1String("pdf"))
         QTest::mouseClick(view.button("btnPrint"), Qt::LeftButton);
+    else if (kind == QLatin1String("txt"))
+        QTest::mouseClick(program.find<QAbstractButton>("btnSajto"), Qt::LeftButton);
+    else if (kind == QLatin1String("ics"))
+        QTest::mouseClick(program.find<QAbstractButton>("btnIcal"), Qt::LeftButton);
     else
         view.send();
     QVERIFY(view.idle());

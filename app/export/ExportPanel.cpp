@@ -5,6 +5,7 @@
 #include "app/StatusText.h"
 #include "export/ExportNames.h"
 #include "export/MonthDispatch.h"
+#include "export/MonthPublication.h"
 #include "export/SmtpTexts.h"
 #include "export/WorkbookViewer.h"
 #include "model/Base.h"
@@ -12,13 +13,18 @@
 #include "model/ErrorCause.h"
 #include "model/UserMessages.h"
 #include "store/DataModule.h"
+#include "store/DatabaseError.h"
+#include "store/SentRecord.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -35,7 +41,7 @@ QString sendPrompt()
 } // namespace
 
 ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
-    : Panel(QStringLiteral("pnlExport"), QSize(247, 276), parent)
+    : Panel(QStringLiteral("pnlExport"), QSize(247, 344), parent)
     , m_context(context)
     , m_dispatch(new MonthDispatch(context.dm.datacore, context.dm.aq_toExcel, this))
 {
@@ -50,27 +56,41 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     m_cmbExport->setGeometry(62, 56, 121, 21);
     m_cmbExport->setFocusPolicy(Qt::StrongFocus); // the panel gives it the focus when it opens and after each action
     prompt->setBuddy(m_cmbExport);
-    m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 104}, sendPrompt());
+    m_lblElkuldve = addLabel(this, QStringLiteral("lblElkuldve"), {13, 81}, QString());
+    m_lblElkuldve->setWordWrap(true);
+    m_lblElkuldve->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblElkuldve->setGeometry(13, 81, 220, 30);
+    m_lblElkuldve->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status = new StatusText(QStringLiteral("lblStatusExport"), {13, 113, 220, 20}, this);
+    m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 134}, sendPrompt());
     m_lblSend->setWordWrap(true);
     m_lblSend->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblSend->setGeometry(13, 104, 220, 41);
-    m_btnSend = addImageButton(QStringLiteral("btnSend"), {17, 153, 74, 57}, Icons::PanelButton::Letter,
+    m_lblSend->setGeometry(13, 134, 220, 41);
+    m_btnSend = addImageButton(QStringLiteral("btnSend"), {17, 183, 74, 57}, Icons::PanelButton::Letter,
                                QStringLiteral("Küldés levélben"));
-    m_btnExcel = addImageButton(QStringLiteral("btnExcel"), {103, 153, 57, 57}, Icons::PanelButton::Workbook,
+    m_btnExcel = addImageButton(QStringLiteral("btnExcel"), {103, 183, 57, 57}, Icons::PanelButton::Workbook,
                                 QStringLiteral("Mentés Excel munkafüzetbe"));
-    m_btnPrint = addImageButton(QStringLiteral("btnPrint"), {172, 153, 57, 57}, Icons::PanelButton::Print,
+    m_btnPrint = addImageButton(QStringLiteral("btnPrint"), {172, 183, 57, 57}, Icons::PanelButton::Print,
                                 QStringLiteral("Nyomtatás (PDF)"));
-    m_status = new StatusText(QStringLiteral("lblStatusExport"), {13, 80, 220, 20}, this);
-    m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // For donors: the newspapers' lines, and a file a calendar imports.
+    m_btnSajto = addButton(this, QStringLiteral("btnSajto"), {17, 249, 103, 25}, QStringLiteral("Sajtószöveg"));
+    m_btnSajto->setToolTip(QStringLiteral("A hónap időpontjai újságba, honlapra: vágólapra és szövegfájlba"));
+    m_btnIcal = addButton(this, QStringLiteral("btnIcal"), {126, 249, 103, 25}, QStringLiteral("Naptár (iCalendar)"));
+    m_btnIcal->setToolTip(QStringLiteral("A hónap időpontjai naptárfájlban (.ics), honlapnak, naptárprogramnak"));
+    for (QPushButton* button : {m_btnSajto, m_btnIcal}) {
+        button->setAutoDefault(true); // Enter presses it
+        button->setAccessibleDescription(button->toolTip());
+    }
     m_prbSending = new QProgressBar(this);
     m_prbSending->setObjectName(QStringLiteral("prbSending"));
-    m_prbSending->setGeometry(10, 177, 228, 11);
+    m_prbSending->setGeometry(10, 207, 228, 11);
     m_prbSending->setTextVisible(false);
     m_prbSending->setAccessibleName(QStringLiteral("Exportálás folyamata"));
     m_prbSending->hide();
-    addRule(this, QStringLiteral("Bevel5"), {-1, 221, 247, 2});
-    addTitle(QStringLiteral("Label6"), {10, 233}, QStringLiteral("Exportálás"));
-    m_btnClose = addImageButton(QStringLiteral("btnCloseExport"), {200, 229, 40, 40}, Icons::PanelButton::Close,
+    addRule(this, QStringLiteral("Bevel5"), {-1, 289, 247, 2});
+    addTitle(QStringLiteral("Label6"), {10, 301}, QStringLiteral("Exportálás"));
+    m_btnClose = addImageButton(QStringLiteral("btnCloseExport"), {200, 297, 40, 40}, Icons::PanelButton::Close,
                                 QStringLiteral("Bezárás"));
 
     UserMessages& messages = context.messages;
@@ -80,6 +100,8 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     onClicked(m_btnExcel, messages, [this] { btnExcelClick(); });
     onClicked(m_btnSend, messages, [this] { btnSendClick(); });
     onClicked(m_btnPrint, messages, [this] { btnPrintClick(); });
+    onClicked(m_btnSajto, messages, [this] { btnSajtoClick(); });
+    onClicked(m_btnIcal, messages, [this] { btnIcalClick(); });
     onClicked(m_btnClose, messages, [this] { btnCloseExportClick(); });
     followDispatch();
 }
@@ -130,6 +152,7 @@ void ExportPanel::btnExportClick()
     move(Panel::centredIn(parentWidget()->size(), size()));
     m_prbSending->hide();
     m_lblSend->hide();
+    m_lblElkuldve->clear();
     m_status->clear();
     setActionsEnabled(false);
     const QSignalBlocker quiet(m_cmbExport);
@@ -146,6 +169,35 @@ void ExportPanel::cmbExportCloseUp()
     const bool monthChosen = m_cmbExport->currentIndex() >= 1;
     m_lblSend->setVisible(monthChosen);
     setActionsEnabled(monthChosen);
+    showSendState();
+}
+
+void ExportPanel::showSendState()
+{
+    m_lblElkuldve->clear();
+    if (m_cmbExport->currentIndex() < 1)
+        return;
+    const Settings& settings = m_context.base.CurrentSettings;
+    const MonthEntry chosen = MonthList.at(m_cmbExport->currentIndex() - 1);
+    MonthSendState state;
+    try {
+        state =
+            LoadMonthSendState(m_context.dm.datacore, settings.megye_kod, settings.Megye, chosen.ev, chosen.honap + 1);
+    } catch (const DatabaseError&) {
+        // Only a hint: the actions that need the data say what is wrong.
+        m_lblElkuldve->setText(QStringLiteral("A küldések nyilvántartása most nem olvasható."));
+        return;
+    }
+    if (!state.last) {
+        m_lblElkuldve->setText(QStringLiteral("Ezt a hónapot még nem küldted el."));
+        return;
+    }
+    QString text = QStringLiteral("Elküldve: ") + state.last->sentAt.toString(QStringLiteral("yyyy.MM.dd HH:mm"))
+        + QStringLiteral(" – ") + state.last->recipients.join(QStringLiteral(", "));
+    if (state.changedSince)
+        text += QStringLiteral(" (azóta megváltozott)");
+    m_lblElkuldve->setText(text);
+    m_lblElkuldve->setToolTip(text);
 }
 
 void ExportPanel::btnCloseExportClick()
@@ -174,7 +226,8 @@ void ExportPanel::endAction()
 
 void ExportPanel::setActionsEnabled(bool enabled)
 {
-    for (QToolButton* action : {m_btnSend, m_btnExcel, m_btnPrint})
+    for (QAbstractButton* action :
+         std::initializer_list<QAbstractButton*>{m_btnSend, m_btnExcel, m_btnPrint, m_btnSajto, m_btnIcal})
         action->setEnabled(enabled);
 }
 
@@ -208,6 +261,37 @@ void ExportPanel::btnExcelClick()
 void ExportPanel::btnPrintClick()
 {
     saveAndShow(MonthFileExport::Kind::PrintableMonth);
+}
+
+void ExportPanel::btnSajtoClick()
+{
+    if (m_cmbExport->currentIndex() < 1)
+        return;
+    setActionsEnabled(false);
+    auto recover = qScopeGuard([this] { endAction(); }); // then the general error report
+    QString text;
+    const QString path = MonthPublication::writePressText(m_context.dm.datacore, chosenMonth(), text);
+    QGuiApplication::clipboard()->setText(text);
+    recover.dismiss();
+    endAction();
+    m_status->say(QStringLiteral("A sajtószöveg a vágólapon, és fájlba mentve."));
+    m_context.viewer.show(path); // to read it over; where no program opens it, the clipboard holds it
+}
+
+void ExportPanel::btnIcalClick()
+{
+    if (m_cmbExport->currentIndex() < 1)
+        return;
+    setActionsEnabled(false);
+    auto recover = qScopeGuard([this] { endAction(); }); // then the general error report
+    const QString path = MonthPublication::writeCalendar(m_context.dm.datacore, chosenMonth(), m_context.clock.now());
+    recover.dismiss();
+    endAction();
+    m_status->say(QStringLiteral("A naptárfájl elkészült."));
+    m_context.messages.show(QStringLiteral("A naptárfájl elkészült:\n%1\n\nHonlapra feltölthető, naptárprogram "
+                                           "importálhatja; újra importálva a már meglévő időpontokat frissíti.")
+                                .arg(QDir::toNativeSeparators(path)),
+                            QStringLiteral("Exportálás"), UserMessages::Icon::Information, UserMessages::Buttons::Ok);
 }
 
 void ExportPanel::saveAndShow(MonthFileExport::Kind kind)
@@ -300,4 +384,9 @@ void ExportPanel::sendEnded(const DispatchOutcome& outcome)
     else
         messages.show(QStringLiteral("Az adatok sikeresen postázva!"), QStringLiteral("Exportálás"),
                       UserMessages::Icon::Information, UserMessages::Buttons::Ok);
+    if (!outcome.recordFailure.isEmpty())
+        messages.show(QStringLiteral("A levél elment, de a küldés nyilvántartásba vétele nem sikerült, ezért a "
+                                     "program később nem tudja megmutatni, hogy ezt a hónapot elküldted.\n\n")
+                          + withHungarianCause(outcome.recordFailure),
+                      QStringLiteral("Exportálás"), UserMessages::Icon::Warning, UserMessages::Buttons::Ok);
 }

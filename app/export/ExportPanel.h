@@ -9,14 +9,18 @@ class MonthDispatch;
 class QComboBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QToolButton;
 class StatusText;
 struct DispatchOutcome;
 struct MonthExport;
 
 // pnlExport: the county's months that hold appointments; the chosen one is
-// saved as a workbook, mailed as XML or written as a printable PDF. The
-// panel presents: the work is done by MonthFileExport and MonthDispatch.
+// saved as a workbook, mailed as XML, written as a printable PDF, as the
+// newspapers' text or as a calendar file. For the chosen month it says when
+// it was last sent, to whom, and whether it changed since. The panel
+// presents: the work is done by MonthFileExport, MonthDispatch and
+// MonthPublication.
 class ExportPanel : public Panel {
 public:
     ExportPanel(AppContext& context, QWidget* parent);
@@ -31,6 +35,8 @@ public:
     void btnExcelClick();
     void btnSendClick();
     void btnPrintClick();
+    void btnSajtoClick();
+    void btnIcalClick();
 
     // True while a mail is being sent.
     bool busy() const;
@@ -50,6 +56,8 @@ private:
     void sendEnded(const DispatchOutcome& outcome);
     void setControlsEnabled(bool enabled);
     void setActionsEnabled(bool enabled);
+    // "Elküldve: …" for the chosen month, or that it was not sent yet.
+    void showSendState();
     // Writes the chosen month as a workbook or a printable PDF and shows it.
     void saveAndShow(MonthFileExport::Kind kind);
 
@@ -57,10 +65,13 @@ private:
     MonthDispatch* m_dispatch;
     QComboBox* m_cmbExport;
     QLabel* m_lblSend;
-    StatusText* m_status; // what the last action did
+    QLabel* m_lblElkuldve; // the chosen month's last send
+    StatusText* m_status;  // what the last action did
     QToolButton* m_btnSend;
     QToolButton* m_btnExcel;
     QToolButton* m_btnPrint;
+    QPushButton* m_btnSajto;
+    QPushButton* m_btnIcal;
     QProgressBar* m_prbSending;
     QToolButton* m_btnClose;
 };

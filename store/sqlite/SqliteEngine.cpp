@@ -338,5 +338,11 @@ QStringList SqliteEngine::additionStatements() const
         // The months of a county are found location by location.
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_veradasok_helyszin_honap ON at_veradasok (helyszin_kod, ev, "
                        "honap)"),
+        // What was sent: a row per delivered month.
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS at_kuldesek (id INTEGER PRIMARY KEY AUTOINCREMENT, megye_kod INTEGER "
+            "NOT NULL, ev TEXT NOT NULL, honap TEXT NOT NULL, elkuldve TEXT NOT NULL, cimzettek TEXT NOT "
+            "NULL, sorok INTEGER NOT NULL, ellenorzo TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_kuldesek_honap ON at_kuldesek (megye_kod, ev, honap)"),
     };
 }
