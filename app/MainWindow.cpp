@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/DailyBackup.h"
 #include "app/ErrorReport.h"
 #include "app/Icons.h"
 #include "app/Panel.h"
@@ -10,6 +11,7 @@
 #include "app/schedule/NewMonthPanel.h"
 #include "app/schedule/OpenMonthPanel.h"
 #include "app/settings/SettingsPanel.h"
+#include "model/Clock.h"
 #include "model/UserMessages.h"
 #include "store/DataModule.h"
 #include "store/DatabaseError.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -109,6 +112,7 @@ MainWindow::MainWindow(DataModule& dm, UserMessages& messages, const Clock& cloc
     m_openMonth = new OpenMonthPanel(m_context, m_surface);
     m_export = new ExportPanel(m_context, m_surface);
     m_year = new YearOverviewPanel(m_context, m_surface);
+    m_dailyBackup = new DailyBackup(messages, this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -269,6 +273,11 @@ bool MainWindow::openDatabase()
     // What this version keeps beside the tables, made in a database of an
     // earlier version; a failure is told, and the program works on.
     guarded(messages, [this] { m_dm.addWhatIsMissing(); });
+    // The first start of a day copies a database file into mentes/, on a
+    // thread of its own (a server's database is its administrator's to keep).
+    if (m_dailyBackupOn && !m_dm.datacore.databaseFile().isEmpty())
+        m_dailyBackup->start(m_dm.datacore.databaseFile(), QDir::current().filePath(QStringLiteral("mentes")),
+                             m_context.clock.now().date());
     if (holdsEarlierSettlementList())
         messages.show(QStringLiteral("Az adatbázis még a települések korábbi, hibás listáját tartalmazza (például "
                                      "Szombathely nem Vas megyében szerepel benne), ezért egyes helyszínek rossz "

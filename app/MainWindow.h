@@ -10,6 +10,7 @@
 class QKeySequence;
 class QScrollArea;
 class QToolButton;
+class DailyBackup;
 class DonationsPanel;
 class ExportPanel;
 class LocationsPanel;
@@ -39,6 +40,10 @@ public:
     // The configuration files that may name a database server (read by
     // FormCreate; the environment variable KELMIR_DATABASE wins over them).
     void setConfigurationFiles(QStringList files) { m_configurationFiles = std::move(files); }
+    // Whether start-up takes the day's copy of a database file (mentes/);
+    // the test suites switch it off where the copy is not what they test.
+    void setDailyBackup(bool on) { m_dailyBackupOn = on; }
+    DailyBackup* dailyBackup() const { return m_dailyBackup; }
     void FormClose();
 
     void EnableToolbar() override;
@@ -91,6 +96,8 @@ private:
     ExportPanel* m_export = nullptr;
     YearOverviewPanel* m_year = nullptr;
     QStringList m_configurationFiles = DatabaseTarget::filePaths();
+    DailyBackup* m_dailyBackup = nullptr;
+    bool m_dailyBackupOn = true;
     bool m_closed = false;
     bool m_closeRequested = false; // while a mail was on its way
 };

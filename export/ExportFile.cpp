@@ -182,6 +182,17 @@ QString ExportFile::path() const
     return m_handles->path();
 }
 
+QString ExportFile::newFilePath() const
+{
+    return m_handles->folder + u'/' + QFile::decodeName(m_handles->newName);
+}
+
+void ExportFile::makePrivate()
+{
+    if (::fchmod(m_handles->fd, 0600) != 0)
+        failed(m_handles->path(), errno);
+}
+
 QIODevice& ExportFile::device()
 {
     return *m_handles->device;

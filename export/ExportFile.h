@@ -29,6 +29,10 @@ public:
     static void save(const QString& path, const QByteArray& bytes);
 
     QString path() const;
+    // The new file's own path, for a writer that opens it by name (the
+    // database's online copy), and the new file made private (mode 600).
+    QString newFilePath() const;
+    void makePrivate();
     // Where the bytes go. A write that fails makes commit() throw with the
     // reason (a full disk said as such).
     QIODevice& device();

@@ -2,6 +2,8 @@
 
 #include "store/DatabaseError.h"
 
+#include <QFileInfo>
+
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
@@ -23,6 +25,7 @@ void Connection::open(const QString& target)
 {
     close();
     adopt(openEngine(target, EngineMode::OpenExisting));
+    m_file = isServerTarget(target) ? QString() : QFileInfo(target).absoluteFilePath();
 }
 
 void Connection::createNew(const QString& target)
@@ -34,6 +37,7 @@ void Connection::createNew(const QString& target)
 void Connection::close()
 {
     m_engine.reset();
+    m_file.clear();
 }
 
 void Connection::execute(const QString& statement)

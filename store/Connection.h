@@ -38,6 +38,8 @@ public:
     void createNew(const QString& target);
     void close();
     bool isOpen() const { return m_engine != nullptr; }
+    // The open database file's absolute path; empty on a server or closed.
+    const QString& databaseFile() const { return m_file; }
 
     // The engine behind an open connection; throws DatabaseError when closed.
     Engine& engine() const;
@@ -72,6 +74,7 @@ private:
     void adopt(std::unique_ptr<Engine> engine);
 
     std::unique_ptr<Engine> m_engine;
+    QString m_file;
     int m_busyTimeoutMs = 5000;
     WaitHook m_waitHook;
 };

@@ -1,15 +1,23 @@
 #include "app/settings/SettingsPanel.h"
 
 #include "app/ErrorReport.h"
+#include "export/DatabaseBackup.h"
 #include "model/Base.h"
+#include "model/Clock.h"
+#include "model/ErrorCause.h"
 #include "model/UserMessages.h"
 #include "store/DataModule.h"
 #include "store/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 namespace {
@@ -37,6 +45,11 @@ SettingsPanel::SettingsPanel(AppContext& context, QWidget* parent)
     m_cmbMegye->setGeometry(65, 37, 167, 21); // room for "- Szervezet kiválasztása -"
     countyLabel->setBuddy(m_cmbMegye);
     m_cmbMegye->setMaxVisibleItems(21);
+    QPushButton* backup =
+        addButton(this, QStringLiteral("btnMentes"), {242, 36, 151, 24}, QStringLiteral("Biztonsági mentés most"));
+    backup->setToolTip(QStringLiteral("Az adatfájl másolata most, egy választott mappába (például pendrive-ra)"));
+    backup->setAccessibleDescription(backup->toolTip());
+    backup->setAutoDefault(true);
     addRule(this, QStringLiteral("bvlLine2"), {124, 79, 269, 2});
     // Drawn over the rule where a wider substitute font runs into it.
     addLabel(this, QStringLiteral("lblSMTP0"), {11, 73}, QStringLiteral("Email küldés beállításai"))
@@ -78,11 +91,46 @@ SettingsPanel::SettingsPanel(AppContext& context, QWidget* parent)
     setTabOrder(m_cmbMegye, m_edtDestinationEmail);
     setTabOrder(m_edtDestinationEmail, cancel);
     setTabOrder(cancel, save);
+    setTabOrder(save, backup);
+    chooseBackupFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Hová kerüljön a biztonsági mentés?"),
+                                                 QDir::homePath());
+    };
 
     UserMessages& messages = context.messages;
     onSignal(m_cbxHitelesites, &QCheckBox::toggled, messages, [this](bool) { cbxHitelesitesClick(); });
     onClicked(save, messages, [this] { btnSaveSettingsClick(); });
     onClicked(cancel, messages, [this] { btnCancelSettingsClick(); });
+    onClicked(backup, messages, [this] { btnMentesClick(); });
+}
+
+void SettingsPanel::btnMentesClick()
+{
+    const QString caption = QStringLiteral("Biztonsági mentés");
+    UserMessages& messages = m_context.messages;
+    const QString database = m_context.dm.datacore.databaseFile();
+    if (database.isEmpty()) {
+        messages.show(QStringLiteral("Az adatok az iroda adatbázis-kiszolgálóján vannak: azokat a kiszolgálón "
+                                     "lehet menteni (pg_dump), lásd a README \"Backups\" részét."),
+                      caption, UserMessages::Icon::Information, UserMessages::Buttons::Ok);
+        return;
+    }
+    const QString folder = chooseBackupFolder();
+    if (folder.isEmpty())
+        return;
+    QString path;
+    try {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        path = DatabaseBackup::takeNow(database, folder, m_context.clock.now());
+    } catch (const Error& error) {
+        messages.show(QStringLiteral("A biztonsági mentés nem készült el.\n\n") + withHungarianCause(error.message()),
+                      caption, UserMessages::Icon::Error, UserMessages::Buttons::Ok);
+        return;
+    }
+    messages
+        .show(QStringLiteral("A biztonsági mentés elkészült és ellenőrizve:\n%1").arg(QDir::toNativeSeparators(path)),
+              caption, UserMessages::Icon::Information, UserMessages::Buttons::Ok);
 }
 
 void SettingsPanel::fillCounties()

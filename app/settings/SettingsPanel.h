@@ -6,8 +6,12 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
-// pnlSettingsMain: the county and the recipient of the dispatch mail. The
+#include <functional>
+
+// pnlSettingsMain: the county and the recipient of the dispatch mail, and a
+// copy of the database at once ("Biztonsági mentés most"). The
 // server and credential controls lie below the panel's visible edge; they are
 // still filled, read and in the tab order.
 class SettingsPanel : public Panel {
@@ -27,6 +31,11 @@ public:
     void cbxHitelesitesClick();
     void btnSaveSettingsClick();
     void btnCancelSettingsClick();
+    // "Biztonsági mentés most": a copy of the database file at once, into a
+    // folder the user chooses.
+    void btnMentesClick();
+    // Asks for that folder; empty when the user cancels. Tests answer it.
+    std::function<QString()> chooseBackupFolder;
 
 private:
     AppContext& m_context;

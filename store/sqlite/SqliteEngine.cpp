@@ -124,6 +124,7 @@ void SqliteEngine::Closer::operator()(sqlite3* db) const
 
 SqliteEngine::SqliteEngine(const QString& path, EngineMode mode)
     : m_queue(path)
+    , m_openMark(path, OpenMark::Kind::Shared)
 {
     sqlite3* db = nullptr;
     const int flags =

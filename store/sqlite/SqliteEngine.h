@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/sqlite/OpenMark.h"
 #include "store/sqlite/WriterQueue.h"
 
 #include <QElapsedTimer>
@@ -17,8 +18,9 @@ struct sqlite3_stmt;
 // fresh files asks for that explicitly); it registers the Hungarian
 // collation the sorted text columns are declared with, keeps the rollback
 // journal, and waits a bounded time for another program's lock; the
-// program's writers take that lock in turn (WriterQueue). Each statement
-// text is prepared once and kept for its next run.
+// program's writers take that lock in turn (WriterQueue), and while it is
+// open the file is marked as in use (OpenMark). Each statement text is
+// prepared once and kept for its next run.
 class SqliteEngine final : public Engine {
 public:
     // Throws DatabaseError when the file is missing (OpenExisting), not a
@@ -60,4 +62,5 @@ private:
     bool m_waiting = false;
     QElapsedTimer m_waitClock; // since the current wait began
     WriterQueue m_queue;
+    OpenMark m_openMark; // while this connection is open, no restore replaces the file
 };

@@ -1,5 +1,7 @@
 #include "store/sqlite/WriterQueue.h"
 
+#include "store/sqlite/LockFile.h"
+
 #include <QFile>
 
 #include <condition_variable>
@@ -16,8 +18,9 @@
 namespace {
 
 // The ticket counter is the file's first eight bytes; ticket n's byte lies
-// past it. The kernel keeps each lock with the open file it was taken on:
-// a writer's own descriptor, which no other writer shares.
+// past it. (The first byte's lock is OpenMark's: the counter is read and
+// written under flock, which is kept apart from these byte locks.) The kernel keeps each lock with the open file it was
+// taken on: a writer's own descriptor, which no other writer shares.
 constexpr off_t ticketBytesFrom = 8;
 constexpr quint64 ticketBytes = quint64(1) << 40;
 
@@ -75,7 +78,7 @@ struct PendingTurn {
 } // namespace
 
 WriterQueue::WriterQueue(const QString& databasePath)
-    : m_path(QFile::encodeName(databasePath) + "-kelmir")
+    : m_path(QFile::encodeName(databasePath))
 {
 }
 
@@ -84,23 +87,10 @@ WriterQueue::~WriterQueue()
     leave();
 }
 
-int WriterQueue::openLockFile() const
-{
-    const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd); // a FIFO or device planted at the name is never used
-        return -1;
-    }
-    return fd;
-}
-
 bool WriterQueue::enter(int timeoutMs, const std::function<void()>& waitStarted)
 {
     leave();
-    const int fd = openLockFile();
+    const int fd = openLockFile(m_path);
     quint64 ticket = 0;
     if (fd < 0)
         return true;

@@ -38,8 +38,6 @@ public:
     void leave();
 
 private:
-    int openLockFile() const;
-
-    QByteArray m_path;
-    int m_held = -1; // the descriptor holding this writer's ticket
+    QByteArray m_path; // the database's
+    int m_held = -1;   // the descriptor holding this writer's ticket
 };

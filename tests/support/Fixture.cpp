@@ -229,6 +229,7 @@ RunningProgram::RunningProgram()
     window->exportPanel()->dispatch().setAccountFiles({});
     window->context().mail.user = QStringLiteral("veradas@example.hu");
     window->setConfigurationFiles({});
+    window->setDailyBackup(false); // TestBackup switches it on
 }
 
 RunningProgram::~RunningProgram()
