@@ -219,6 +219,7 @@ void TestBackup::copyNowIntoAChosenFolder()
     QTest::mouseClick(program.find<QAbstractButton>(QStringLiteral("btnSettings")), Qt::LeftButton);
     auto* button = program.find<QAbstractButton>(QStringLiteral("btnMentes"));
     QCOMPARE(button->text(), QStringLiteral("Biztonsági mentés most"));
+    program.screenshot("settings-backup");
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(program.messages.boxes.isEmpty());
     QCOMPARE(copiesIn(stick.path()), QStringList());

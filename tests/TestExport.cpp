@@ -146,7 +146,7 @@ void TestExport::monthsFollowThePlaceholder()
     view.open();
     QWidget* panel = program.find<QWidget>("pnlExport");
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->pos(), QPoint(327, 168));
+    QCOMPARE(panel->pos(), QPoint(327, 161));
     QVERIFY(!view.button("btnNew")->isEnabled());
     QCOMPARE(view.months()->count(), 3);
     QCOMPARE(view.months()->itemText(0), QStringLiteral("- Havi véradások -"));
@@ -472,6 +472,7 @@ void TestExport::sendReachesTheServer()
     view.choose(1);
     QCOMPARE(sent->text(),
              QStringLiteral("Elküldve: %1 – cel@example.hu, masik@example.hu (azóta megváltozott)").arg(when));
+    program.screenshot("export-panel-sent");
     fixture.folder.exec("UPDATE at_veradasok SET kezdes='08:00' WHERE nap='05'"); // as sent again
     view.choose(0);
     view.choose(1);

@@ -446,7 +446,7 @@ void TestStartup::panelsAreCentred_data()
     QTest::newRow("locations") << "pnlHelyszinek" << QPoint(217, 128);
     QTest::newRow("new month") << "pnlNewTable" << QPoint(327, 247);
     QTest::newRow("open month") << "pnlMegnyitas" << QPoint(327, 272);
-    QTest::newRow("export") << "pnlExport" << QPoint(327, 168);
+    QTest::newRow("export") << "pnlExport" << QPoint(327, 161);
 }
 
 void TestStartup::panelsAreCentred()

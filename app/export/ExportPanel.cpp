@@ -41,7 +41,7 @@ QString sendPrompt()
 } // namespace
 
 ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
-    : Panel(QStringLiteral("pnlExport"), QSize(247, 344), parent)
+    : Panel(QStringLiteral("pnlExport"), QSize(247, 358), parent)
     , m_context(context)
     , m_dispatch(new MonthDispatch(context.dm.datacore, context.dm.aq_toExcel, this))
 {
@@ -59,24 +59,24 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     m_lblElkuldve = addLabel(this, QStringLiteral("lblElkuldve"), {13, 81}, QString());
     m_lblElkuldve->setWordWrap(true);
     m_lblElkuldve->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblElkuldve->setGeometry(13, 81, 220, 30);
+    m_lblElkuldve->setGeometry(13, 81, 220, 44); // three lines: two addresses and the mark
     m_lblElkuldve->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status = new StatusText(QStringLiteral("lblStatusExport"), {13, 113, 220, 20}, this);
+    m_status = new StatusText(QStringLiteral("lblStatusExport"), {13, 127, 220, 20}, this);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 134}, sendPrompt());
+    m_lblSend = addLabel(this, QStringLiteral("lblSend"), {13, 148}, sendPrompt());
     m_lblSend->setWordWrap(true);
     m_lblSend->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblSend->setGeometry(13, 134, 220, 41);
-    m_btnSend = addImageButton(QStringLiteral("btnSend"), {17, 183, 74, 57}, Icons::PanelButton::Letter,
+    m_lblSend->setGeometry(13, 148, 220, 41);
+    m_btnSend = addImageButton(QStringLiteral("btnSend"), {17, 197, 74, 57}, Icons::PanelButton::Letter,
                                QStringLiteral("Küldés levélben"));
-    m_btnExcel = addImageButton(QStringLiteral("btnExcel"), {103, 183, 57, 57}, Icons::PanelButton::Workbook,
+    m_btnExcel = addImageButton(QStringLiteral("btnExcel"), {103, 197, 57, 57}, Icons::PanelButton::Workbook,
                                 QStringLiteral("Mentés Excel munkafüzetbe"));
-    m_btnPrint = addImageButton(QStringLiteral("btnPrint"), {172, 183, 57, 57}, Icons::PanelButton::Print,
+    m_btnPrint = addImageButton(QStringLiteral("btnPrint"), {172, 197, 57, 57}, Icons::PanelButton::Print,
                                 QStringLiteral("Nyomtatás (PDF)"));
     // For donors: the newspapers' lines, and a file a calendar imports.
-    m_btnSajto = addButton(this, QStringLiteral("btnSajto"), {17, 249, 103, 25}, QStringLiteral("Sajtószöveg"));
+    m_btnSajto = addButton(this, QStringLiteral("btnSajto"), {17, 263, 103, 25}, QStringLiteral("Sajtószöveg"));
     m_btnSajto->setToolTip(QStringLiteral("A hónap időpontjai újságba, honlapra: vágólapra és szövegfájlba"));
-    m_btnIcal = addButton(this, QStringLiteral("btnIcal"), {126, 249, 103, 25}, QStringLiteral("Naptár (iCalendar)"));
+    m_btnIcal = addButton(this, QStringLiteral("btnIcal"), {126, 263, 103, 25}, QStringLiteral("Naptár (iCalendar)"));
     m_btnIcal->setToolTip(QStringLiteral("A hónap időpontjai naptárfájlban (.ics), honlapnak, naptárprogramnak"));
     for (QPushButton* button : {m_btnSajto, m_btnIcal}) {
         button->setAutoDefault(true); // Enter presses it
@@ -84,13 +84,13 @@ ExportPanel::ExportPanel(AppContext& context, QWidget* parent)
     }
     m_prbSending = new QProgressBar(this);
     m_prbSending->setObjectName(QStringLiteral("prbSending"));
-    m_prbSending->setGeometry(10, 207, 228, 11);
+    m_prbSending->setGeometry(10, 221, 228, 11);
     m_prbSending->setTextVisible(false);
     m_prbSending->setAccessibleName(QStringLiteral("Exportálás folyamata"));
     m_prbSending->hide();
-    addRule(this, QStringLiteral("Bevel5"), {-1, 289, 247, 2});
-    addTitle(QStringLiteral("Label6"), {10, 301}, QStringLiteral("Exportálás"));
-    m_btnClose = addImageButton(QStringLiteral("btnCloseExport"), {200, 297, 40, 40}, Icons::PanelButton::Close,
+    addRule(this, QStringLiteral("Bevel5"), {-1, 303, 247, 2});
+    addTitle(QStringLiteral("Label6"), {10, 315}, QStringLiteral("Exportálás"));
+    m_btnClose = addImageButton(QStringLiteral("btnCloseExport"), {200, 311, 40, 40}, Icons::PanelButton::Close,
                                 QStringLiteral("Bezárás"));
 
     UserMessages& messages = context.messages;
