@@ -74,7 +74,11 @@ void createDatabaseFile(const QString& path, const ReferenceData& data)
     const QByteArray finalName = QFile::encodeName(path);
     const QByteArray partName = finalName + ".part";
     ::unlink(partName.constData()); // a part an interrupted run left behind
-    auto leaveNothing = qScopeGuard([&partName] { ::unlink(partName.constData()); });
+    // The writers' lock file of the part goes with it.
+    auto leaveNothing = qScopeGuard([&partName] {
+        ::unlink(partName.constData());
+        ::unlink((partName + "-kelmir").constData());
+    });
     // Made here, private to its owner (the settings keep a password); the
     // engine keeps the mode, and gives its journal the same.
     const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

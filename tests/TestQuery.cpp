@@ -371,6 +371,7 @@ void TestQuery::writersQueueUsesOnlyARegularFile()
     QFile mine(victim);
     QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("sajat") == 5);
     mine.close();
+    QFile::remove(queue); // the open connection's lock file, replaced by what is planted
     if (planted == QLatin1String("link"))
         QVERIFY(QFile::link(victim, queue));
     else

@@ -124,7 +124,6 @@ void SqliteEngine::Closer::operator()(sqlite3* db) const
 
 SqliteEngine::SqliteEngine(const QString& path, EngineMode mode)
     : m_queue(path)
-    , m_openMark(path, OpenMark::Kind::Shared)
 {
     sqlite3* db = nullptr;
     const int flags =
@@ -147,6 +146,11 @@ SqliteEngine::SqliteEngine(const QString& path, EngineMode mode)
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         throw DatabaseError(QStringLiteral("Az adatfájl mappája nem írható."));
+    // Only a file of the program's own is marked: nothing is left beside
+    // another program's database that a command refuses.
+    if (sqlite3_table_column_metadata(db, "main", "at_veradasok", "id", nullptr, nullptr, nullptr, nullptr, nullptr)
+        == SQLITE_OK)
+        m_openMark.emplace(path, OpenMark::Kind::Shared);
 }
 
 SqliteEngine::~SqliteEngine()

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -62,5 +63,8 @@ private:
     bool m_waiting = false;
     QElapsedTimer m_waitClock; // since the current wait began
     WriterQueue m_queue;
-    OpenMark m_openMark; // while this connection is open, no restore replaces the file
+    // While this connection is open, no restore replaces the file. Taken
+    // once the file has opened as a database: no lock file is left beside
+    // a missing or foreign file, nor beside a file being built.
+    std::optional<OpenMark> m_openMark;
 };
