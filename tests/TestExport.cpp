@@ -103,6 +103,7 @@ private slots:
     void unwritableFolderRecovers();
     void sendReachesTheServer();
     void noServerShowsThreeBoxes();
+    void unrecordedSendIsSaidAfterItsSuccess();
     void unsafeRecipientIsRefusedBeforeConnecting();
     void sendAgainstScriptedServers_data();
     void sendAgainstScriptedServers();
@@ -530,6 +531,39 @@ void TestExport::noServerShowsThreeBoxes()
     QVERIFY(program.find<QWidget>("btnCloseExport")->isEnabled());
     // A failed send records nothing.
     QCOMPARE(fixture.folder.scalar("SELECT count(*) FROM at_kuldesek"), QStringLiteral("0"));
+    view.choose(1);
+    QCOMPARE(program.find<QLabel>("lblElkuldve")->text(), QStringLiteral("Ezt a hónapot még nem küldted el."));
+}
+
+// The mail is out but its record cannot be written: the success is said,
+// then that the program will not know of it; the month shows no send.
+void TestExport::unrecordedSendIsSaidAfterItsSuccess()
+{
+    ExportFixture fixture;
+    fixture.addDonation("2020", "09", "05", "08:00", "12:30", 1);
+    fixture.folder.refuseWrites(QStringLiteral("at_kuldesek"), QStringLiteral("INSERT"),
+                                QStringLiteral("a nyilvantartas nem irhato"));
+    PeerServer server;
+    QVERIFY(
+        server.start(peerScript("smtp_server.py"), {fixture.folder.path() + "/certs", "veradas@example.hu", "jelszo"}));
+    START_PROGRAM(program);
+    SmtpSettings& mail = program.window->context().mail;
+    mail.host = QStringLiteral("127.0.0.1");
+    mail.port = server.port();
+    mail.user = QStringLiteral("veradas@example.hu");
+    mail.password = QStringLiteral("jelszo");
+    mail.caFile = server.caFile();
+    ExportView view{program};
+    view.open();
+    view.choose(1);
+    view.send();
+    QCOMPARE(program.messages.captions(), QStringList({"Exportálás", "Exportálás"}));
+    QCOMPARE(program.messages.boxes[0].text, QStringLiteral("Az adatok sikeresen postázva!"));
+    QCOMPARE(program.messages.boxes[1].icon, UserMessages::Icon::Warning);
+    QVERIFY2(program.messages.boxes[1].text.contains(QStringLiteral("a nyilvantartas nem irhato")),
+             qPrintable(program.messages.boxes[1].text));
+    QVERIFY(view.idle());
+    QCOMPARE(server.finish()["messages"].toArray().size(), 1);
     view.choose(1);
     QCOMPARE(program.find<QLabel>("lblElkuldve")->text(), QStringLiteral("Ezt a hónapot még nem küldted el."));
 }

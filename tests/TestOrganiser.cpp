@@ -114,6 +114,7 @@ private slots:
     void everyLocationsYear();
     void yearOverviewSortsAndSearches_data();
     void yearOverviewSortsAndSearches();
+    void unreadableYearLeavesAUsableToolbar();
 };
 
 void TestOrganiser::copyAMonth_data()
@@ -936,6 +937,22 @@ void TestOrganiser::yearOverviewSortsAndSearches()
     for (int n = 0; n < presses; ++n)
         QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(overview.settlements(), expected);
+}
+
+// A year that cannot be read is said in a box; no panel stays open, and the
+// toolbar can be used again.
+void TestOrganiser::unreadableYearLeavesAUsableToolbar()
+{
+    Organiser organiser;
+    QVERIFY(organiser.program.start());
+    organiser.folder.exec(QStringLiteral("ALTER TABLE at_veradasok RENAME TO at_veradasok_el"));
+    organiser.click("btnYear");
+    organiser.folder.exec(QStringLiteral("ALTER TABLE at_veradasok_el RENAME TO at_veradasok"));
+    QCOMPARE(organiser.program.messages.captions(), QStringList{"Hiba az SQL script futásakor!"});
+    QVERIFY(!organiser.find<QWidget>("pnlEves")->isVisible());
+    QVERIFY(organiser.find<QAbstractButton>("btnYear")->isEnabled());
+    organiser.click("btnYear");
+    QVERIFY(organiser.find<QWidget>("pnlEves")->isVisible());
 }
 
 QTEST_MAIN(TestOrganiser)
